@@ -1,0 +1,72 @@
+#include "app/Client.h"
+
+#include "app/IniFile.h"
+#include "app/StatusLog.h"
+#include "chat/Identity.h"
+#include "chat/WindowList.h"
+
+#include <QFileInfo>
+
+namespace halyx {
+
+Client::Client(const ProgramFolder &folder, QObject *parent)
+    : QObject(parent)
+    , programFolder(folder)
+    , status(new StatusLog(this))
+    , ownIdentity(new Identity(this))
+    , windowList(new WindowList(this))
+{
+}
+
+Client::~Client() = default;
+
+void Client::startUp()
+{
+    if (currentPhase != Phase::Created)
+        return;
+    if (!programFolder.createLayout())
+        status->add(QStringLiteral("Unable to create the program folder ") + programFolder.path());
+    windowList->show(windowList->headerRow(Group::Settings));
+    status->add(QStringLiteral("Welcome to HalyxIRC!"));
+
+    const IniFile file(programFolder.settingsFile());
+    values = Settings::read(file, programFolder.path());
+
+    // A script or theme named in the settings but missing on disk is not opened.
+    if (!QFileInfo::exists(programFolder.filePath(QStringLiteral("scripts/") + values.scriptName + QStringLiteral(".sct"))))
+        values.scriptingDisabled = true;
+    if (!QFileInfo::exists(programFolder.filePath(QStringLiteral("themes/") + values.editorTheme + QStringLiteral(".hth"))))
+        values.editorTheme.clear();
+
+    ownIdentity->setNicknames(values.nicknames, values.lastNickname);
+
+    currentPhase = Phase::Running;
+    Q_EMIT started();
+}
+
+void Client::collectSettings()
+{
+    values.nicknames = ownIdentity->nicknames();
+    values.lastNickname = ownIdentity->currentNickname();
+}
+
+bool Client::shutDown()
+{
+    if (currentPhase != Phase::Running)
+        return true;
+    currentPhase = Phase::Closing;
+    status->add(QStringLiteral("Shutting Down..."));
+    Q_EMIT shuttingDown();
+
+    collectSettings();
+    // Keys this version does not know (and sections of other tools) are kept as they were.
+    IniFile file(programFolder.settingsFile());
+    values.write(file);
+    const bool saved = file.save(&lastSaveError);
+    if (!saved)
+        status->add(lastSaveError);
+    currentPhase = Phase::Closed;
+    return saved;
+}
+
+} // namespace halyx

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/ProgramFolder.h"
+#include "app/Settings.h"
+
+#include <QObject>
+
+namespace halyx {
+
+class Identity;
+class StatusLog;
+class WindowList;
+
+// The composition root: owns every subsystem for the program's whole run, runs the start-up
+// sequence (read halyx.ini, hand each subsystem its settings) and the shutdown sequence (collect
+// them back, write halyx.ini once). Headless: the main window is a view over it.
+class Client : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Phase { Created, Running, Closing, Closed };
+
+    static QString programTitle() { return QStringLiteral("HalyxIRC 2.00b5"); }
+    static QString versionCaption() { return QStringLiteral("HalyxIRC v2.00b5"); }
+
+    explicit Client(const ProgramFolder &folder, QObject *parent = nullptr);
+    ~Client() override;
+
+    const ProgramFolder &folder() const { return programFolder; }
+    Phase phase() const { return currentPhase; }
+    bool isClosing() const { return currentPhase == Phase::Closing || currentPhase == Phase::Closed; }
+
+    // Values of halyx.ini that no running subsystem owns yet; edited in place by the pages.
+    Settings &settings() { return values; }
+    const Settings &settings() const { return values; }
+
+    StatusLog &statusLog() { return *status; }
+    Identity &identity() { return *ownIdentity; }
+    WindowList &windows() { return *windowList; }
+
+    // Runs once: creates the folder layout, reads halyx.ini and fills every subsystem.
+    void startUp();
+
+    // Runs once: collects every subsystem's settings and writes halyx.ini. Returns false when the
+    // file could not be written (the previous file is left whole and the failure is reported).
+    bool shutDown();
+    // "Unable to write to <file>" after a failed shutdown save, else empty.
+    QString saveError() const { return lastSaveError; }
+
+Q_SIGNALS:
+    void started();
+    void shuttingDown();
+
+private:
+    void collectSettings();
+
+    ProgramFolder programFolder;
+    Phase currentPhase = Phase::Created;
+    Settings values;
+    QString lastSaveError;
+    StatusLog *status;
+    Identity *ownIdentity;
+    WindowList *windowList;
+};
+
+} // namespace halyx

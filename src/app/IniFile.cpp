@@ -1,0 +1,201 @@
+#include "app/IniFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace halyx {
+
+namespace {
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// A value is stored between quotes when reading would otherwise change it: blanks at either end
+// are trimmed and one pair of enclosing quotes is dropped on reading.
+QString encodeValue(QString value)
+{
+    // A line break inside a value would start a new line of the file and could forge other keys.
+    value.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const bool needsQuotes = !value.isEmpty()
+        && (value.front().isSpace() || value.back().isSpace()
+            || (value.size() >= 2 && value.front() == QLatin1Char('"') && value.back() == QLatin1Char('"')));
+    return needsQuotes ? QLatin1Char('"') + value + QLatin1Char('"') : value;
+}
+
+QString decodeValue(const QString &raw)
+{
+    QString value = raw.trimmed();
+    if (value.size() >= 2 && value.front() == QLatin1Char('"') && value.back() == QLatin1Char('"'))
+        value = value.mid(1, value.size() - 2);
+    return value;
+}
+
+} // namespace
+
+QString decodeLine(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return QString::fromLatin1(bytes);
+}
+
+IniFile::IniFile(const QString &path)
+{
+    open(path);
+}
+
+void IniFile::open(const QString &path)
+{
+    filePath = path;
+    fileSections.clear();
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        parse(file.readAll());
+}
+
+void IniFile::parse(const QByteArray &contents)
+{
+    Section *current = nullptr;
+    for (const QByteArray &rawLine : contents.split('\n')) {
+        const QString line = decodeLine(rawLine).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            const int close = line.indexOf(QLatin1Char(']'));
+            const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
+            current = findSection(name);
+            if (!current) {
+                fileSections.push_back({name, {}});
+                current = &fileSections.back();
+            }
+            continue;
+        }
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0 || !current)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        // The first occurrence of a key wins, as later duplicates are never read.
+        if (!findEntry(*current, key))
+            current->entries.push_back({key, decodeValue(line.mid(equals + 1))});
+    }
+}
+
+const IniFile::Section *IniFile::findSection(const QString &name) const
+{
+    for (const Section &section : fileSections)
+        if (sameName(section.name, name))
+            return &section;
+    return nullptr;
+}
+
+IniFile::Section *IniFile::findSection(const QString &name)
+{
+    return const_cast<Section *>(std::as_const(*this).findSection(name));
+}
+
+const IniFile::Entry *IniFile::findEntry(const Section &section, const QString &key)
+{
+    for (const Entry &entry : section.entries)
+        if (sameName(entry.key, key))
+            return &entry;
+    return nullptr;
+}
+
+QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    const Section *found = findSection(section);
+    const Entry *entry = found ? findEntry(*found, key) : nullptr;
+    return (entry ? entry->value : defaultValue).left(maxValueLength);
+}
+
+int IniFile::readInt(const QString &section, const QString &key, int defaultValue) const
+{
+    bool ok = false;
+    const int value = readString(section, key, QString()).toInt(&ok, 10);
+    return ok ? value : defaultValue;
+}
+
+bool IniFile::contains(const QString &section, const QString &key) const
+{
+    const Section *found = findSection(section);
+    return found && findEntry(*found, key);
+}
+
+void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    Section *found = findSection(section);
+    if (!found) {
+        fileSections.push_back({section, {}});
+        found = &fileSections.back();
+    }
+    // What is kept is what a later read returns, so a write followed by a read is faithful.
+    const QString stored = decodeValue(encodeValue(value));
+    for (Entry &entry : found->entries) {
+        if (sameName(entry.key, key)) {
+            entry.value = stored;
+            return;
+        }
+    }
+    found->entries.push_back({key, stored});
+}
+
+void IniFile::writeInt(const QString &section, const QString &key, qint64 value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::eraseSection(const QString &section)
+{
+    std::erase_if(fileSections, [&](const Section &s) { return sameName(s.name, section); });
+}
+
+QStringList IniFile::sections() const
+{
+    QStringList names;
+    for (const Section &section : fileSections)
+        names << section.name;
+    return names;
+}
+
+QStringList IniFile::keys(const QString &section) const
+{
+    QStringList names;
+    if (const Section *found = findSection(section))
+        for (const Entry &entry : found->entries)
+            names << entry.key;
+    return names;
+}
+
+QByteArray IniFile::serialize() const
+{
+    QByteArray out;
+    bool first = true;
+    for (const Section &section : fileSections) {
+        if (!first)
+            out += "\r\n";
+        first = false;
+        out += '[' + section.name.toUtf8() + "]\r\n";
+        for (const Entry &entry : section.entries)
+            out += entry.key.toUtf8() + '=' + encodeValue(entry.value).toUtf8() + "\r\n";
+    }
+    return out;
+}
+
+bool IniFile::save(QString *errorMessage) const
+{
+    QSaveFile file(filePath);
+    const QByteArray contents = serialize();
+    const bool saved = file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.commit();
+    if (!saved && errorMessage)
+        *errorMessage = QStringLiteral("Unable to write to %1").arg(filePath);
+    return saved;
+}
+
+} // namespace halyx
