@@ -1,7 +1,8 @@
 #include "app/IniFile.h"
 
+#include "app/AtomicFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace halyx {
@@ -190,9 +191,7 @@ QByteArray IniFile::serialize() const
 
 bool IniFile::save(QString *errorMessage) const
 {
-    QSaveFile file(filePath);
-    const QByteArray contents = serialize();
-    const bool saved = file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size() && file.commit();
+    const bool saved = saveFileAtomically(filePath, serialize());
     if (!saved && errorMessage)
         *errorMessage = QStringLiteral("Unable to write to %1").arg(filePath);
     return saved;
