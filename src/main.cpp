@@ -7,11 +7,36 @@
 #include <QStyleFactory>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 using namespace halyx;
 
+namespace {
+
+// Without any display the toolkit would abort; say how to run the client instead.
+bool hasDisplay(int argc, char *argv[])
+{
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const char *value = std::getenv(variable); value && *value)
+            return true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strncmp(argv[i], "-platform=", 10) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (!hasDisplay(argc, argv)) {
+        std::fputs("HalyxIRC needs a display to open its window, and this session has none.\n"
+                   "Start it from a desktop session, or under a virtual display:\n"
+                   "    xvfb-run -a halyxirc\n",
+                   stderr);
+        return 2;
+    }
     SafeApplication app(argc, argv);
     // Installed first, so a SIGTERM from now on ends the program through the shutdown sequence.
     ShutdownSignals endSignals;

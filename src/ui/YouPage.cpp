@@ -81,10 +81,7 @@ QWidget *YouPage::buildNicknames()
 
     Identity &identity = client.identity();
     connect(&identity, &Identity::nicknamesChanged, this, &YouPage::refreshNicknames);
-    connect(&identity, &Identity::currentNicknameChanged, this, [this](const QString &nick) {
-        currentNickname->setText(QStringLiteral("Your Nickname is: ") + nick);
-    });
-    currentNickname->setText(QStringLiteral("Your Nickname is: ") + identity.currentNickname());
+    connect(&identity, &Identity::currentNicknameChanged, this, &YouPage::showCurrentNickname);
     refreshNicknames();
 
     auto *buttons = new QHBoxLayout;
@@ -156,7 +153,14 @@ void YouPage::refreshNicknames()
     const QStringList &list = client.identity().nicknames();
     nicknames->clear();
     nicknames->addItems(list);
-    const int row = client.identity().rowOf(client.identity().currentNickname());
+    showCurrentNickname();
+}
+
+void YouPage::showCurrentNickname()
+{
+    const Identity &identity = client.identity();
+    currentNickname->setText(QStringLiteral("Your Nickname is: ") + identity.currentNickname());
+    const int row = identity.rowOf(identity.currentNickname());
     if (row >= 0)
         nicknames->setCurrentRow(row);
 }

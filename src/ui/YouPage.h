@@ -33,6 +33,7 @@ private:
     QWidget *buildMessages();
     void addReplyRow(QGridLayout *grid, int row, const QString &caption, ReplyMessage &message);
     void refreshNicknames();
+    void showCurrentNickname();
     void deleteSelectedNicknames();
 
     Client &client;
