@@ -73,7 +73,7 @@ void IniFile::parse(const QByteArray &contents)
             const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
             current = findSection(name);
             if (!current) {
-                fileSections.push_back({name, {}});
+                fileSections.push_back(Section{name, {}, {}});
                 current = &fileSections.back();
             }
             continue;
@@ -83,8 +83,8 @@ void IniFile::parse(const QByteArray &contents)
             continue;
         const QString key = line.left(equals).trimmed();
         // The first occurrence of a key wins, as later duplicates are never read.
-        if (!findEntry(*current, key))
-            current->entries.push_back({key, decodeValue(line.mid(equals + 1))});
+        if (!current->find(key))
+            current->append(key, decodeValue(line.mid(equals + 1)));
     }
 }
 
@@ -101,18 +101,27 @@ IniFile::Section *IniFile::findSection(const QString &name)
     return const_cast<Section *>(std::as_const(*this).findSection(name));
 }
 
-const IniFile::Entry *IniFile::findEntry(const Section &section, const QString &key)
+const IniFile::Entry *IniFile::Section::find(const QString &key) const
 {
-    for (const Entry &entry : section.entries)
-        if (sameName(entry.key, key))
-            return &entry;
-    return nullptr;
+    const auto found = indexByLowerKey.constFind(key.toLower());
+    return found == indexByLowerKey.cend() ? nullptr : &entries[*found];
+}
+
+IniFile::Entry *IniFile::Section::find(const QString &key)
+{
+    return const_cast<Entry *>(std::as_const(*this).find(key));
+}
+
+void IniFile::Section::append(const QString &key, const QString &value)
+{
+    indexByLowerKey.insert(key.toLower(), entries.size());
+    entries.push_back({key, value});
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
 {
     const Section *found = findSection(section);
-    const Entry *entry = found ? findEntry(*found, key) : nullptr;
+    const Entry *entry = found ? found->find(key) : nullptr;
     return (entry ? entry->value : defaultValue).left(maxValueLength);
 }
 
@@ -126,25 +135,22 @@ int IniFile::readInt(const QString &section, const QString &key, int defaultValu
 bool IniFile::contains(const QString &section, const QString &key) const
 {
     const Section *found = findSection(section);
-    return found && findEntry(*found, key);
+    return found && found->find(key);
 }
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     Section *found = findSection(section);
     if (!found) {
-        fileSections.push_back({section, {}});
+        fileSections.push_back(Section{section, {}, {}});
         found = &fileSections.back();
     }
     // What is kept is what a later read returns, so a write followed by a read is faithful.
     const QString stored = decodeValue(encodeValue(value));
-    for (Entry &entry : found->entries) {
-        if (sameName(entry.key, key)) {
-            entry.value = stored;
-            return;
-        }
-    }
-    found->entries.push_back({key, stored});
+    if (Entry *entry = found->find(key))
+        entry->value = stored;
+    else
+        found->append(key, stored);
 }
 
 void IniFile::writeInt(const QString &section, const QString &key, qint64 value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -49,12 +50,15 @@ private:
     {
         QString name;
         std::vector<Entry> entries;
+        QHash<QString, std::size_t> indexByLowerKey; // keys compare without case
+        const Entry *find(const QString &key) const;
+        Entry *find(const QString &key);
+        void append(const QString &key, const QString &value);
     };
 
     void parse(const QByteArray &contents);
     const Section *findSection(const QString &name) const;
     Section *findSection(const QString &name);
-    static const Entry *findEntry(const Section &section, const QString &key);
 
     QString filePath;
     std::vector<Section> fileSections;
