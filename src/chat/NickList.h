@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QString>
+
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+
+namespace halyx {
+
+// A member's standing in a channel; the letter is the first character of the member's entry, so
+// sorting entries puts operators first, voiced users next and everyone else last.
+enum class NickGroup : char { Operator = 'a', Voiced = 'b', Other = 'c' };
+
+// The members of one channel, kept in display order: by group, then by nick without regard to
+// case. Every nick occurs once. Joins, parts, nick and mode changes cost O(log n), whatever the
+// size of the channel: entries live in an order-statistics tree, so a member's row is found
+// without scanning.
+class NickList : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    enum Role { GroupRole = Qt::UserRole + 1, NickRole };
+
+    explicit NickList(QObject *parent = nullptr);
+
+    // "@" for operators, "+" for voiced users, nothing for the rest.
+    static QString prefix(NickGroup group);
+
+    // Adds a member; a nick already present only takes the new group.
+    void add(NickGroup group, const QString &nick);
+    // Adds many members at once (a NAMES reply), telling views once instead of per member.
+    void addMany(const QList<QPair<NickGroup, QString>> &members);
+    bool remove(const QString &nick);
+    bool setGroup(const QString &nick, NickGroup group);
+    bool rename(const QString &oldNick, const QString &newNick);
+    void clear();
+
+    bool contains(const QString &nick) const;
+    // The member's group; Other when absent.
+    NickGroup groupOf(const QString &nick) const;
+    // Row of the member, -1 when absent.
+    int rowOf(const QString &nick) const;
+    QString nickAt(int row) const;
+    NickGroup groupAt(int row) const;
+    int count() const { return int(entries.size()); }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+private:
+    struct Entry
+    {
+        NickGroup group;
+        QString folded; // the nick compared without case
+        QString nick;
+    };
+    struct EntryLess
+    {
+        bool operator()(const Entry &a, const Entry &b) const
+        {
+            if (a.group != b.group)
+                return a.group < b.group;
+            return a.folded < b.folded;
+        }
+    };
+    using Tree = __gnu_pbds::tree<Entry, __gnu_pbds::null_type, EntryLess, __gnu_pbds::rb_tree_tag,
+                                  __gnu_pbds::tree_order_statistics_node_update>;
+
+    static QString fold(const QString &nick) { return nick.toCaseFolded(); }
+    void insertEntry(const Entry &entry, bool notify);
+    void eraseEntry(const Entry &entry, bool notify);
+    const Entry *find(const QString &nick) const;
+
+    Tree entries;
+    QHash<QString, NickGroup> groupByFolded;
+};
+
+} // namespace halyx
