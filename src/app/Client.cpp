@@ -4,6 +4,11 @@
 #include "app/StatusLog.h"
 #include "chat/Identity.h"
 #include "chat/WindowList.h"
+#include "net/ConnectActions.h"
+#include "net/RawLog.h"
+#include "net/ServerConnection.h"
+#include "tools/RecentServers.h"
+#include "tools/ServerTree.h"
 
 #include <QFileInfo>
 
@@ -15,6 +20,11 @@ Client::Client(const ProgramFolder &folder, QObject *parent)
     , status(new StatusLog(this))
     , ownIdentity(new Identity(this))
     , windowList(new WindowList(this))
+    , raw(new RawLog(folder.path(), *status, this))
+    , serverConnection(new ServerConnection(*status, *raw, *ownIdentity, this))
+    , servers(new ServerTree(this))
+    , recent(new RecentServers(this))
+    , connectors(new ConnectActions(*serverConnection, *servers, *recent, values, *ownIdentity, deferredPrompts, this))
 {
 }
 
@@ -39,15 +49,28 @@ void Client::startUp()
         values.editorTheme.clear();
 
     ownIdentity->setNicknames(values.nicknames, values.lastNickname);
+    recent->setEntries(values.recentServers);
+    loadServerTree();
 
     currentPhase = Phase::Running;
     Q_EMIT started();
+}
+
+void Client::loadServerTree()
+{
+    const QString path = programFolder.filePath(ServerTree::fileName());
+    if (!servers->load(path))
+        deferredPrompts.inform(ServerTree::missingFileMessage());
+    servers->restoreSelection(values.serverTreeBookmark);
 }
 
 void Client::collectSettings()
 {
     values.nicknames = ownIdentity->nicknames();
     values.lastNickname = ownIdentity->currentNickname();
+    values.recentServers = recent->entries();
+    if (const std::optional<int> bookmark = servers->changedBookmark())
+        values.serverTreeBookmark = *bookmark;
 }
 
 bool Client::shutDown()
@@ -57,6 +80,14 @@ bool Client::shutDown()
     currentPhase = Phase::Closing;
     status->add(QStringLiteral("Shutting Down..."));
     Q_EMIT shuttingDown();
+
+    serverConnection->setShuttingDown(true);
+    if (raw->isLogging())
+        raw->stopLogging(true);
+    connectors->closeForShutdown();
+    QString treeError;
+    if (!servers->save(programFolder.filePath(ServerTree::fileName()), &treeError))
+        status->add(treeError);
 
     collectSettings();
     // Keys this version does not know (and sections of other tools) are kept as they were.

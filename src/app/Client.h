@@ -1,13 +1,19 @@
 #pragma once
 
 #include "app/ProgramFolder.h"
+#include "app/Prompts.h"
 #include "app/Settings.h"
 
 #include <QObject>
 
 namespace halyx {
 
+class ConnectActions;
 class Identity;
+class RawLog;
+class RecentServers;
+class ServerConnection;
+class ServerTree;
 class StatusLog;
 class WindowList;
 
@@ -37,6 +43,15 @@ public:
     StatusLog &statusLog() { return *status; }
     Identity &identity() { return *ownIdentity; }
     WindowList &windows() { return *windowList; }
+    ServerConnection &connection() { return *serverConnection; }
+    RawLog &rawLog() { return *raw; }
+    ServerTree &serverTree() { return *servers; }
+    RecentServers &recentServers() { return *recent; }
+    ConnectActions &connectActions() { return *connectors; }
+
+    // Questions and messages for the user; held until the window attaches its dialogs.
+    Prompts &prompts() { return deferredPrompts; }
+    void setPrompts(Prompts *prompts) { deferredPrompts.attach(prompts); }
 
     // Runs once: creates the folder layout, reads halyx.ini and fills every subsystem.
     void startUp();
@@ -53,6 +68,7 @@ Q_SIGNALS:
 
 private:
     void collectSettings();
+    void loadServerTree();
 
     ProgramFolder programFolder;
     Phase currentPhase = Phase::Created;
@@ -61,6 +77,12 @@ private:
     StatusLog *status;
     Identity *ownIdentity;
     WindowList *windowList;
+    DeferredPrompts deferredPrompts;
+    RawLog *raw;
+    ServerConnection *serverConnection;
+    ServerTree *servers;
+    RecentServers *recent;
+    ConnectActions *connectors;
 };
 
 } // namespace halyx

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace halyx {
+
+// How the core asks the user something. Answers come later, through the callback; nothing
+// waits for them. The window implements this with dialogs, tests with scripted answers.
+class Prompts
+{
+public:
+    virtual ~Prompts() = default;
+
+    // Shows a message; done (when given) runs after the user has dismissed it.
+    virtual void inform(const QString &message, std::function<void()> done = {}) = 0;
+    // Asks a question answered with Yes or No.
+    virtual void ask(const QString &question, std::function<void(bool yes)> answered) = 0;
+};
+
+// Holds prompts made before the window exists (during start-up) and hands them on, in order,
+// once a real implementation is attached.
+class DeferredPrompts : public Prompts
+{
+public:
+    void attach(Prompts *target);
+    Prompts *attached() const { return target; }
+
+    void inform(const QString &message, std::function<void()> done = {}) override;
+    void ask(const QString &question, std::function<void(bool yes)> answered) override;
+
+private:
+    Prompts *target = nullptr;
+    std::vector<std::function<void(Prompts &)>> waiting;
+};
+
+} // namespace halyx

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "net/PortChooser.h"
+
+#include <QObject>
+#include <QString>
+
+namespace halyx {
+
+class Identity;
+class Prompts;
+class RecentServers;
+class ServerConnection;
+class ServerTree;
+struct IrcLink;
+struct Settings;
+struct ServerTarget;
+struct UserProfile;
+
+// What the Connect and Disconnect buttons, the recent-servers menu and irc:// links do: pick the
+// server and port, hand the user's details to the connection, and finish the login (recent
+// servers, user mode, away state, a channel the link asked for).
+class ConnectActions : public QObject
+{
+    Q_OBJECT
+public:
+    ConnectActions(ServerConnection &connection, ServerTree &tree, RecentServers &recent, Settings &settings,
+                   Identity &identity, Prompts &prompts, QObject *parent = nullptr);
+
+    // Connect: the server entry selected in the tree, with port rotation over its port list.
+    void connectToSelected();
+    // The recent server in slot n, on its recorded port.
+    void connectToRecent(int n);
+    void connectToLink(const IrcLink &link);
+    // Disconnect: the quit line, then the cleanup.
+    void disconnectFromServer();
+    // Shutdown: the quit line and a close, without a cleanup.
+    void closeForShutdown();
+
+    // "QUIT :" + the quit message when its switch is on, else "QUIT".
+    QString quitLine() const;
+    UserProfile profile() const;
+    const PortChooser &ports() const { return portChooser; }
+
+    static QString invalidPortText(const QString &ports) { return QStringLiteral("You have specified an invalid Port: ") + ports; }
+
+private:
+    void open(const ServerTarget &target);
+    void loggedIn(const QString &nickname);
+
+    ServerConnection &connection;
+    ServerTree &tree;
+    RecentServers &recent;
+    Settings &settings;
+    Identity &identity;
+    Prompts &prompts;
+    PortChooser portChooser;
+    QString joinAfterLogin;
+};
+
+} // namespace halyx

@@ -1,0 +1,115 @@
+#include "net/RawLog.h"
+
+#include "app/Client.h"
+#include "app/StatusLog.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace halyx {
+
+namespace {
+
+QString dateAndTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale = QLocale::system();
+    return locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral(" at ")
+           + locale.toString(now.time(), QLocale::ShortFormat);
+}
+
+} // namespace
+
+RawLog::RawLog(const QString &programFolder, StatusLog &statusLog, QObject *parent)
+    : QObject(parent)
+    , folder(programFolder)
+    , status(statusLog)
+{
+}
+
+RawLog::~RawLog()
+{
+    if (file.isOpen())
+        file.close();
+}
+
+void RawLog::add(const QString &text, RawDirection direction)
+{
+    if (file.isOpen())
+        writeLine(text);
+    if (showing)
+        Q_EMIT lineAdded(text, direction);
+}
+
+void RawLog::setShowing(bool on)
+{
+    if (showing == on)
+        return;
+    showing = on;
+    Q_EMIT showingChanged(on);
+}
+
+bool RawLog::startLogging()
+{
+    if (file.isOpen())
+        return true;
+    QDir().mkpath(QFileInfo(filePath()).absolutePath());
+    file.setFileName(filePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        status.add(QStringLiteral("Unable to write to ") + filePath());
+        Q_EMIT loggingChanged(false);
+        return false;
+    }
+    writeLine(Client::versionCaption() + QStringLiteral(" Raw Data Facility"));
+    writeLine(QStringLiteral("Raw Logging Started ") + dateAndTime());
+    writeLine(ruler());
+    status.add(QStringLiteral("Raw Logging Enabled."));
+    Q_EMIT loggingChanged(true);
+    return true;
+}
+
+void RawLog::stopLogging(bool byShutdown)
+{
+    if (!file.isOpen())
+        return;
+    writeLine(ruler());
+    writeLine((byShutdown ? QStringLiteral("Raw Logging Terminated by Shutdown ") : QStringLiteral("Raw Logging Terminated "))
+              + dateAndTime());
+    status.add(QStringLiteral("Raw Logging Disabled. (") + filePath() + QStringLiteral(")"));
+    file.close();
+    Q_EMIT loggingChanged(false);
+}
+
+void RawLog::writeLine(const QString &text)
+{
+    file.write(text.toUtf8());
+    file.write("\n");
+    // Written through at once, so the file is whole even if the program is killed.
+    file.flush();
+}
+
+void RawInputHistory::add(const QString &line)
+{
+    if (entries.size() >= maxLines)
+        entries.removeFirst();
+    entries << line;
+    pos = int(entries.size()) - 1;
+}
+
+std::optional<QString> RawInputHistory::up()
+{
+    if (pos < 0 || pos >= entries.size())
+        return std::nullopt;
+    return entries.at(pos--);
+}
+
+QString RawInputHistory::down()
+{
+    if (pos + 1 >= entries.size())
+        return QString();
+    return entries.at(++pos);
+}
+
+} // namespace halyx

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QFile>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace halyx {
+
+class StatusLog;
+
+enum class RawDirection { Server, User, Note };
+
+// The raw protocol traffic: shown on the Raw Data page while showing is on, and written to
+// "Logs/Halyxraw.txt" while raw logging is on. Notes are the client's own remarks about the
+// traffic (a dropped overlong line, for example).
+class RawLog : public QObject
+{
+    Q_OBJECT
+public:
+    static QString relativeFilePath() { return QStringLiteral("Logs/Halyxraw.txt"); }
+    static QString ruler() { return QString(55, u'-'); }
+
+    RawLog(const QString &programFolder, StatusLog &status, QObject *parent = nullptr);
+    ~RawLog() override;
+
+    void add(const QString &text, RawDirection direction);
+
+    bool isShowing() const { return showing; }
+    void setShowing(bool on);
+
+    bool isLogging() const { return file.isOpen(); }
+    // Creates (or overwrites) the log file; false, with a status entry, when it can't be written.
+    bool startLogging();
+    // Ends the file; byShutdown picks the closing line written at cleanup and shutdown.
+    void stopLogging(bool byShutdown = false);
+
+    // Empties the Raw Data page.
+    void clearPage() { Q_EMIT pageCleared(); }
+
+    QString filePath() const { return folder + relativeFilePath(); }
+
+Q_SIGNALS:
+    void lineAdded(const QString &text, RawDirection direction);
+    void pageCleared();
+    void loggingChanged(bool on);
+    void showingChanged(bool on);
+
+private:
+    void writeLine(const QString &text);
+
+    QString folder;
+    StatusLog &status;
+    QFile file;
+    bool showing = true;
+};
+
+// The raw input line's history: at most 99 lines, walked with the arrow keys.
+class RawInputHistory
+{
+public:
+    static constexpr int maxLines = 99;
+
+    void add(const QString &line);
+    // Up: the entry at the position (the position then moves one back), or nothing at the start.
+    std::optional<QString> up();
+    // Down: the next newer entry, or empty text past the newest.
+    QString down();
+
+    const QStringList &lines() const { return entries; }
+    int position() const { return pos; }
+
+private:
+    QStringList entries;
+    int pos = -1;
+};
+
+} // namespace halyx

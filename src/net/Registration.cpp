@@ -1,0 +1,171 @@
+#include "net/Registration.h"
+
+namespace halyx {
+
+namespace {
+
+// Reply numbers that matter while registering.
+constexpr int ErroneousNickname = 432;
+constexpr int NicknameInUse = 433;
+constexpr int EndOfMotd = 376;
+constexpr int NoMotd = 422;
+
+int replyNumber(const QString &command)
+{
+    bool ok = false;
+    const int number = command.toInt(&ok);
+    return ok ? number : -1;
+}
+
+bool containsIgnoringCase(const QStringList &list, const QString &text)
+{
+    return list.contains(text, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+std::optional<ReplyLine> ReplyLine::parse(const QString &line)
+{
+    if (!line.contains(u' '))
+        return std::nullopt;
+    ReplyLine reply;
+    reply.blanks = int(line.count(u' '));
+    const QStringList words = line.split(u' ');
+    reply.prefix = words.value(0);
+    reply.command = words.value(1);
+    reply.target = words.value(2);
+    if (words.size() > 3) {
+        reply.rest = line.section(u' ', 3);
+        if (reply.rest.startsWith(u':'))
+            reply.rest.remove(0, 1);
+    }
+    return reply;
+}
+
+void Registration::start(const QString &nickname, const QStringList &list)
+{
+    prefix.clear();
+    loggedIn = false;
+    current = nickname;
+    first = nickname;
+    lastTried = nickname;
+    nicknames = list;
+    tried = {nickname};
+}
+
+void Registration::reset(const QString &nickname)
+{
+    prefix.clear();
+    loggedIn = false;
+    current = nickname;
+    first = nickname;
+    tried.clear();
+}
+
+bool Registration::isServerLine(const QString &line) const
+{
+    if (prefix.isEmpty() || !line.startsWith(prefix))
+        return false;
+    // The whole first word must match: a nickname that merely begins like the server's name
+    // is not the server.
+    return line.size() == prefix.size() || line.at(prefix.size()) == u' ';
+}
+
+RegistrationStep Registration::handle(const QString &line)
+{
+    const std::optional<ReplyLine> reply = ReplyLine::parse(line);
+    if (!reply)
+        return {};
+    return prefix.isEmpty() ? firstLine(*reply) : normalLine(*reply);
+}
+
+RegistrationStep Registration::firstLine(const ReplyLine &reply)
+{
+    prefix = reply.prefix;
+    const int number = replyNumber(reply.command);
+    if (reply.target.toLower() == QStringLiteral("auth"))
+        return normalLine(reply);
+    if (reply.target != QStringLiteral("*")) {
+        // The server names the nickname it registered us with.
+        RegistrationStep step;
+        current = reply.target;
+        step.nickname = current;
+        step.status << QStringLiteral("You are now ") + current + QStringLiteral(".");
+        return step;
+    }
+    if (number == NicknameInUse || number == ErroneousNickname) {
+        // Refused before registration: the next line again counts as a first line.
+        prefix.clear();
+        RegistrationStep step;
+        tryNext(step, lastTried, false);
+        return step;
+    }
+    // A notice to a client not yet registered ("*"): an ordinary server line.
+    return normalLine(reply);
+}
+
+RegistrationStep Registration::normalLine(const ReplyLine &reply)
+{
+    RegistrationStep step;
+    if (reply.blanks < 3)
+        return step;
+    const QString refused = reply.rest.section(u' ', 0, 0);
+    switch (replyNumber(reply.command)) {
+    case EndOfMotd:
+    case NoMotd:
+        // A server without a message of the day says 422 instead of 376; both end the login.
+        loggedIn = true;
+        step.loggedIn = true;
+        if (reply.target != current && reply.target.toLower() != QStringLiteral("auth"))
+            step.send << QStringLiteral("NICK ") + current;
+        step.status << QStringLiteral("Ready.");
+        return step;
+    case NicknameInUse:
+        if (loggedIn)
+            step.status << refused + QStringLiteral(" is already in use.");
+        else
+            tryNext(step, refused, true);
+        return step;
+    case ErroneousNickname:
+        step.status << refused + QStringLiteral(" cannot be used as a Nickname.");
+        // Before the login a refused nickname must be replaced, or registration never ends.
+        if (!loggedIn)
+            tryNext(step, refused, true);
+        return step;
+    default:
+        step.forward = true;
+        return step;
+    }
+}
+
+void Registration::tryNext(RegistrationStep &step, const QString &refused, bool takeAsCurrent)
+{
+    const QString next = nextNickname(refused);
+    // Stop when the walk comes round to the first nickname, or, when that one is not in the
+    // list, after one full round.
+    if (next.isEmpty() || next.compare(first, Qt::CaseInsensitive) == 0 || containsIgnoringCase(tried, next)) {
+        step.status << giveUpText();
+        step.giveUp = true;
+        return;
+    }
+    step.status << refused + QStringLiteral(" is already in use, trying ") + next + QStringLiteral(" instead...");
+    step.send << QStringLiteral("NICK ") + next;
+    lastTried = next;
+    tried << next;
+    if (takeAsCurrent) {
+        current = next;
+        step.nickname = next;
+    }
+}
+
+QString Registration::nextNickname(const QString &nick) const
+{
+    if (nicknames.isEmpty())
+        return QString();
+    for (qsizetype i = 0; i < nicknames.size(); ++i)
+        if (nicknames.at(i).compare(nick, Qt::CaseInsensitive) == 0)
+            return nicknames.at((i + 1) % nicknames.size());
+    return nicknames.constFirst();
+}
+
+} // namespace halyx

@@ -1,0 +1,358 @@
+#include "net/ServerConnection.h"
+
+#include "app/StatusLog.h"
+#include "chat/Identity.h"
+#include "net/IdentResponder.h"
+#include "net/RawLog.h"
+#include "net/SocketErrors.h"
+#include "net/WireLine.h"
+
+#include <QHostInfo>
+#include <QTcpSocket>
+
+namespace halyx {
+
+namespace {
+
+// Addresses no connect can use: the machine can't assign them as a destination.
+bool isUnusable(const QHostAddress &address)
+{
+    return address.isNull() || address == QHostAddress::AnyIPv4 || address == QHostAddress::AnyIPv6
+           || address == QHostAddress::Broadcast || address.isMulticast();
+}
+
+QString dottedAddress(const QHostAddress &address)
+{
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4).toString() : address.toString();
+}
+
+} // namespace
+
+ServerConnection::ServerConnection(StatusLog &statusLog, RawLog &rawLog, Identity &ownIdentity, QObject *parent)
+    : QObject(parent)
+    , status(statusLog)
+    , raw(rawLog)
+    , identity(ownIdentity)
+    , identResponder(new IdentResponder(this))
+{
+    connectTimer.setSingleShot(true);
+    connectTimer.setInterval(defaultConnectTimeoutMs);
+    connect(&connectTimer, &QTimer::timeout, this, &ServerConnection::connectTimedOut);
+    housekeepingTimer.setInterval(defaultHousekeepingMs);
+    connect(&housekeepingTimer, &QTimer::timeout, this, &ServerConnection::housekeepingTick);
+    cutter.onOverlongLine([this](qsizetype cap) { overlongLine(cap); });
+
+    connect(identResponder, &IdentResponder::requestReceived, this,
+            [this](const QString &request) { raw.add(request, RawDirection::Server); });
+    connect(identResponder, &IdentResponder::replySent, this,
+            [this](const QString &reply) { raw.add(reply, RawDirection::User); });
+    connect(identResponder, &IdentResponder::unavailable, this, [this](const QString &text) { status.add(text); });
+}
+
+ServerConnection::~ServerConnection()
+{
+    // The status list and raw log may already be gone: the socket's last signals go nowhere.
+    if (socket) {
+        socket->disconnect(this);
+        socket->abort();
+    }
+    identResponder->disconnect(this);
+}
+
+void ServerConnection::setState(ConnectionState state)
+{
+    if (currentState == state)
+        return;
+    currentState = state;
+    Q_EMIT stateChanged(state);
+}
+
+void ServerConnection::open(const ServerTarget &target, const UserProfile &user)
+{
+    if (currentState != ConnectionState::Disconnected)
+        return;
+    currentTarget = target;
+    profile = user;
+    status.add(QString());
+    status.add(QStringLiteral("Looking up ") + target.description + QStringLiteral("..."));
+    setState(ConnectionState::LookingUp);
+    const int id = QHostInfo::lookupHost(target.host, this, [this](const QHostInfo &info) {
+        lookedUp(info.lookupId(), info.addresses(), SocketErrors::numberFor(info.error()));
+    });
+    // A look-up may answer at once (from the cache); then it is already done.
+    if (currentState == ConnectionState::LookingUp && lookupId == -1)
+        lookupId = id;
+}
+
+void ServerConnection::lookedUp(int id, const QList<QHostAddress> &found, int error)
+{
+    if (currentState != ConnectionState::LookingUp || (lookupId != -1 && id != lookupId))
+        return;
+    lookupId = -1;
+    if (error != 0 || found.isEmpty()) {
+        status.add(QStringLiteral("Can't find ") + currentTarget.host + QStringLiteral(". Check Server Info and try again."));
+        setState(ConnectionState::Disconnected);
+        return;
+    }
+    raw.clearPage();
+    status.add(QStringLiteral("Attempting to Connect to ") + currentTarget.host + QStringLiteral(" on Port ")
+               + QString::number(currentTarget.port));
+    addresses = found;
+    connectToNextAddress();
+}
+
+void ServerConnection::connectToNextAddress()
+{
+    const QHostAddress address = addresses.takeFirst();
+    if (isUnusable(address)) {
+        const QString text = SocketErrors::message(SocketErrors::AddressNotAvailable, SocketErrors::Operation::Connecting);
+        status.add(text);
+        status.add(QStringLiteral("Can't Connect: ") + currentTarget.host
+                   + QStringLiteral(" is not available (check spelling of HOST)."));
+        cleanup();
+        return;
+    }
+    // Listening before the connect starts: servers ask for ident as soon as they accept us.
+    identResponder->open(profile.identName.trimmed().isEmpty() ? profile.userName : profile.identName);
+
+    socket = new QTcpSocket(this);
+    // Bounded, so a flood waits in the kernel instead of in our memory.
+    socket->setReadBufferSize(4 * readChunkBytes);
+    connect(socket, &QTcpSocket::connected, this, &ServerConnection::connected);
+    connect(socket, &QTcpSocket::readyRead, this, &ServerConnection::readAvailable);
+    connect(socket, &QTcpSocket::errorOccurred, this, &ServerConnection::socketError);
+    connect(socket, &QTcpSocket::disconnected, this, &ServerConnection::socketClosed);
+    setState(ConnectionState::Connecting);
+    connectTimer.start();
+    socket->connectToHost(address, quint16(currentTarget.port));
+}
+
+void ServerConnection::connected()
+{
+    connectTimer.stop();
+    addresses.clear();
+    setState(ConnectionState::Registering);
+    status.add(QStringLiteral("Connected - Logging In..."));
+    const QString nickname = identity.currentNickname();
+    login.start(nickname, identity.nicknames());
+    sendLine(QStringLiteral("NICK ") + nickname);
+    sendLine(QStringLiteral("USER ") + profile.userName + QStringLiteral(" empty empty :") + profile.realName);
+    if (socket)
+        ownAddress = dottedAddress(socket->localAddress());
+}
+
+void ServerConnection::socketError()
+{
+    if (!socket)
+        return;
+    const QAbstractSocket::SocketError error = socket->error();
+    if (currentState == ConnectionState::Connecting) {
+        if (!addresses.isEmpty()) {
+            // The name has further addresses (IPv6 and IPv4, say): try the next before giving up.
+            dropSocket();
+            connectToNextAddress();
+            return;
+        }
+        const int number = SocketErrors::numberFor(error);
+        status.add(SocketErrors::message(number, SocketErrors::Operation::Connecting));
+        if (number == SocketErrors::AddressNotAvailable)
+            status.add(QStringLiteral("Can't Connect: ") + currentTarget.host
+                       + QStringLiteral(" is not available (check spelling of HOST)."));
+        cleanup();
+        return;
+    }
+    if (!isConnected() || error == QAbstractSocket::RemoteHostClosedError)
+        return; // the close itself is handled by socketClosed()
+    status.add(SocketErrors::message(SocketErrors::numberFor(error), SocketErrors::Operation::Receiving));
+    if (!shuttingDown)
+        cleanup();
+}
+
+void ServerConnection::socketClosed()
+{
+    if (shuttingDown || !isConnected())
+        return;
+    // What the server sent before it closed (an ERROR line, typically) is handled first.
+    pump(true);
+    if (isConnected())
+        cleanup();
+}
+
+void ServerConnection::connectTimedOut()
+{
+    if (currentState != ConnectionState::Connecting)
+        return;
+    status.add(QStringLiteral("Connection Timeout - Can't find Server"));
+    cleanup();
+}
+
+void ServerConnection::readAvailable()
+{
+    if (isConnected())
+        pump(false);
+}
+
+void ServerConnection::pump(bool drainAll)
+{
+    int handled = 0;
+    while (isConnected()) {
+        if (const std::optional<QByteArray> line = cutter.takeLine()) {
+            handleLine(WireLine::decode(*line));
+            if (!drainAll && ++handled >= linesPerBatch) {
+                schedulePump();
+                return;
+            }
+            continue;
+        }
+        if (!socket || socket->bytesAvailable() <= 0)
+            return;
+        cutter.append(socket->read(readChunkBytes));
+    }
+}
+
+void ServerConnection::schedulePump()
+{
+    if (pumpScheduled)
+        return;
+    pumpScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        pumpScheduled = false;
+        readAvailable();
+    });
+}
+
+void ServerConnection::handleLine(const QString &line)
+{
+    raw.add(line, RawDirection::Server);
+    if (!line.startsWith(u':')) {
+        // Answered at once; also the form without a colon, which servers may use as well.
+        if (line.startsWith(QStringLiteral("PING "))) {
+            sendLine(QStringLiteral("PONG ") + line.mid(5));
+        } else if (line.startsWith(QStringLiteral("ERROR :"))) {
+            QString text = line.mid(7);
+            const qsizetype bracket = text.indexOf(u'(');
+            if (bracket >= 0)
+                text = text.mid(bracket);
+            status.add(text);
+            cleanup();
+        }
+        return;
+    }
+    if (login.hasPrefix()) {
+        if (!login.isServerLine(line)) {
+            Q_EMIT lineForDispatcher(line);
+            return;
+        }
+    } else if (!line.contains(u' ')) {
+        return;
+    }
+    const RegistrationStep step = login.handle(line);
+    applyStep(step);
+    if (step.forward && isConnected())
+        Q_EMIT serverReply(line);
+}
+
+void ServerConnection::applyStep(const RegistrationStep &step)
+{
+    if (!step.nickname.isEmpty())
+        identity.changeNickname(step.nickname);
+    for (const QString &text : step.status)
+        status.add(text);
+    for (const QString &line : step.send)
+        sendLine(line);
+    if (step.loggedIn && currentState == ConnectionState::Registering) {
+        setState(ConnectionState::LoggedIn);
+        housekeepingTicks = 0;
+        housekeepingTimer.start();
+        Q_EMIT loggedIn(login.currentNickname());
+    }
+    if (step.giveUp)
+        cleanup();
+}
+
+void ServerConnection::overlongLine(qsizetype cap)
+{
+    raw.add(QStringLiteral("*** A line longer than %1 bytes came from the server; it was dropped.").arg(cap),
+            RawDirection::Note);
+}
+
+void ServerConnection::housekeepingTick()
+{
+    if (++housekeepingTicks < 2)
+        return;
+    housekeepingTicks = 0;
+    Q_EMIT housekeepingDue();
+}
+
+bool ServerConnection::sendLine(const QString &text)
+{
+    if (!isConnected() || !socket)
+        return false;
+    // The socket keeps what it can't write at once; no line is dropped for a busy socket.
+    socket->write(WireLine::encode(text));
+    raw.add(WireLine::sentText(text), RawDirection::User);
+    return true;
+}
+
+void ServerConnection::quit(const QString &quitLine)
+{
+    sendLine(quitLine);
+    cleanup();
+}
+
+void ServerConnection::closeForShutdown(const QString &quitLine)
+{
+    shuttingDown = true;
+    sendLine(quitLine);
+    if (socket && isConnected()) {
+        socket->flush();
+        socket->disconnectFromHost();
+    }
+}
+
+void ServerConnection::cleanup()
+{
+    if (currentState == ConnectionState::Disconnected)
+        return;
+    Q_EMIT disconnecting();
+    if (lookupId != -1) {
+        QHostInfo::abortHostLookup(lookupId);
+        lookupId = -1;
+    }
+    addresses.clear();
+    cutter.clear();
+    connectTimer.stop();
+    housekeepingTimer.stop();
+    login.reset(identity.currentNickname());
+    status.add(QStringLiteral("Disconnected."));
+    dropSocket();
+    setState(ConnectionState::Disconnected);
+    if (raw.isLogging())
+        raw.stopLogging(true);
+    identResponder->close();
+}
+
+void ServerConnection::dropSocket()
+{
+    if (!socket)
+        return;
+    QTcpSocket *old = socket;
+    socket = nullptr;
+    old->disconnect(this);
+    if (old->state() == QAbstractSocket::ConnectedState) {
+        // Let what is queued (the QUIT line) go out, but never wait long for a peer that doesn't read.
+        connect(old, &QTcpSocket::disconnected, old, &QObject::deleteLater);
+        QTimer::singleShot(5000, old, [old] {
+            old->abort();
+            old->deleteLater();
+        });
+        old->disconnectFromHost();
+    } else {
+        old->abort();
+        old->deleteLater();
+    }
+}
+
+} // namespace halyx

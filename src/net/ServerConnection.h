@@ -1,0 +1,139 @@
+#pragma once
+
+#include "net/LineCutter.h"
+#include "net/Registration.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+class QTcpSocket;
+
+namespace halyx {
+
+class Identity;
+class IdentResponder;
+class RawLog;
+class StatusLog;
+
+enum class ConnectionState {
+    Disconnected,
+    LookingUp,
+    Connecting,
+    Registering, // connected, NICK and USER sent
+    LoggedIn,    // the end of the message of the day arrived
+};
+
+// Where to connect: the server entry's description ("folder - server"), host and chosen port.
+struct ServerTarget
+{
+    QString description;
+    QString host;
+    int port = 0;
+};
+
+// What the USER line and the ident answer say about the user.
+struct UserProfile
+{
+    QString userName;
+    QString realName;
+    QString identName;
+};
+
+// The one connection to an IRC server: look-up, connect with a time-out, registration, cutting
+// the received bytes into lines, PING, ERROR, sending, and the cleanup that ends it all. Lines
+// beyond registration leave through serverReply (lines from the server itself) and
+// lineForDispatcher (everything else).
+class ServerConnection : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int defaultConnectTimeoutMs = 60000;
+    static constexpr int defaultHousekeepingMs = 60000;
+    // Lines handled before the event loop gets a turn, so a burst never freezes the window.
+    static constexpr int linesPerBatch = 100;
+    static constexpr qint64 readChunkBytes = 64 * 1024;
+
+    ServerConnection(StatusLog &status, RawLog &raw, Identity &identity, QObject *parent = nullptr);
+    ~ServerConnection() override;
+
+    void setConnectTimeout(int ms) { connectTimer.setInterval(ms); }
+    void setHousekeepingInterval(int ms) { housekeepingTimer.setInterval(ms); }
+    IdentResponder &ident() { return *identResponder; }
+
+    ConnectionState state() const { return currentState; }
+    // "connected" in the protocol's sense: registering or logged in; lines can be sent.
+    bool isConnected() const
+    {
+        return currentState == ConnectionState::Registering || currentState == ConnectionState::LoggedIn;
+    }
+    const ServerTarget &target() const { return currentTarget; }
+    QString localAddress() const { return ownAddress; }
+    const Registration &registration() const { return login; }
+    qsizetype bufferedBytes() const { return cutter.bufferedBytes(); }
+
+    // Starts the look-up of target.host; the connect and the registration follow.
+    void open(const ServerTarget &target, const UserProfile &profile);
+    // The Disconnect button: sends the quit line, then cleans up.
+    void quit(const QString &quitLine);
+    // Program shutdown: sends the quit line and closes the socket without a cleanup.
+    void closeForShutdown(const QString &quitLine);
+    // Tears the connection down and returns to disconnected.
+    void cleanup();
+
+    // The one way to send a line to the server. Does nothing unless connected.
+    bool sendLine(const QString &text);
+
+    void setShuttingDown(bool on) { shuttingDown = on; }
+
+Q_SIGNALS:
+    void stateChanged(ConnectionState state);
+    void serverReply(const QString &line);
+    void lineForDispatcher(const QString &line);
+    void loggedIn(const QString &nickname);
+    // Raised at the start of a cleanup, while the old connection's state is still there.
+    void disconnecting();
+    // Every second housekeeping tick while logged in (notify poll, expiry of inquiries).
+    void housekeepingDue();
+
+private:
+    void setState(ConnectionState state);
+    void lookedUp(int lookupId, const QList<QHostAddress> &addresses, int error);
+    void connectToNextAddress();
+    void connected();
+    void socketError();
+    void socketClosed();
+    void connectTimedOut();
+    void readAvailable();
+    void pump(bool drainAll);
+    void schedulePump();
+    void handleLine(const QString &line);
+    void applyStep(const RegistrationStep &step);
+    void overlongLine(qsizetype cap);
+    void housekeepingTick();
+    void dropSocket();
+
+    StatusLog &status;
+    RawLog &raw;
+    Identity &identity;
+    IdentResponder *identResponder;
+    ConnectionState currentState = ConnectionState::Disconnected;
+    ServerTarget currentTarget;
+    UserProfile profile;
+    QString ownAddress;
+    QPointer<QTcpSocket> socket;
+    QList<QHostAddress> addresses;
+    int lookupId = -1;
+    QTimer connectTimer;
+    QTimer housekeepingTimer;
+    int housekeepingTicks = 0;
+    LineCutter cutter;
+    Registration login;
+    bool pumpScheduled = false;
+    bool shuttingDown = false;
+};
+
+} // namespace halyx

@@ -1,0 +1,44 @@
+#include "net/WireLine.h"
+
+#include "app/IniFile.h"
+
+namespace halyx::WireLine {
+
+namespace {
+
+QByteArray cutText(const QString &text)
+{
+    QString clean = text;
+    for (QChar &c : clean)
+        if (c == u'\r' || c == u'\n' || c == QChar(0))
+            c = u' ';
+    QByteArray bytes = clean.toUtf8();
+    const qsizetype room = maxBytes - 2;
+    if (bytes.size() <= room)
+        return bytes;
+    qsizetype end = room;
+    // Step back over continuation bytes (10xxxxxx) so no character is cut in half.
+    while (end > 0 && (uchar(bytes.at(end)) & 0xC0) == 0x80)
+        --end;
+    bytes.truncate(end);
+    return bytes;
+}
+
+} // namespace
+
+QByteArray encode(const QString &text)
+{
+    return cutText(text) + "\r\n";
+}
+
+QString sentText(const QString &text)
+{
+    return QString::fromUtf8(cutText(text));
+}
+
+QString decode(const QByteArray &bytes)
+{
+    return decodeLine(bytes);
+}
+
+} // namespace halyx::WireLine

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QPersistentModelIndex>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace halyx {
+
+class Prompts;
+
+enum class ServerNodeKind { Root, Folder, Server, HostLine, PortLine };
+
+// A server entry as Connect reads it: "folder - server" description, host and port list.
+struct ServerEntry
+{
+    QString description;
+    QString host;
+    QString ports;
+};
+
+// Which tool buttons the selected node allows.
+struct ServerTreeActions
+{
+    bool addFolder = false;
+    bool addServer = false;
+    bool edit = false;
+    bool remove = false;
+    bool moveUp = false;
+    bool moveDown = false;
+    bool operator==(const ServerTreeActions &) const = default;
+};
+
+// The user's servers: a root, folders (nested at most four deep) and server entries, each with
+// exactly a "HOST: " and a "PORT: " line. Kept in "hlxsrvs.txt", one node per line, indented by
+// one tab per level; the kinds follow from the structure when the file is read.
+class ServerTree : public QAbstractItemModel
+{
+    Q_OBJECT
+public:
+    enum Role { KindRole = Qt::UserRole + 1, PictureRole };
+    // What the node looks like; folders show whether they are empty, closed or open.
+    enum class Picture { Root, EmptyFolder, ClosedFolder, OpenFolder, Server, DataLine };
+
+    static QString fileName() { return QStringLiteral("hlxsrvs.txt"); }
+    static QString rootText() { return QStringLiteral("SERVER LIST"); }
+    static QString newFolderText() { return QStringLiteral(">> NEW FOLDER <<"); }
+    static QString newServerText() { return QStringLiteral("-- NEW SERVER --"); }
+    static QString hostLabel() { return QStringLiteral("HOST:"); }
+    static QString portLabel() { return QStringLiteral("PORT:"); }
+    static QString missingFileMessage()
+    {
+        return QStringLiteral("Server List not found (hlxsrvs.txt).  A blank Server List was created instead.");
+    }
+    // Folders may be made under nodes of this level or less (the root is level 0).
+    static constexpr int maxParentLevelForFolder = 3;
+
+    explicit ServerTree(QObject *parent = nullptr);
+    ~ServerTree() override;
+
+    // Reads the file. False when it can't be read; the tree then holds only the root.
+    bool load(const QString &path);
+    void loadText(const QByteArray &text);
+    QByteArray serialize() const;
+    // Writes atomically; on failure the old file stays and error says "Unable to write to <file>".
+    bool save(const QString &path, QString *error = nullptr) const;
+
+    QModelIndex rootIndex() const;
+    ServerNodeKind kind(const QModelIndex &index) const;
+    int level(const QModelIndex &index) const;
+    Picture picture(const QModelIndex &index) const;
+
+    ServerTreeActions actionsFor(const QModelIndex &index) const;
+    // Each returns the new node, or an invalid index when the selection doesn't allow it.
+    QModelIndex addFolder(const QModelIndex &under);
+    QModelIndex addServer(const QModelIndex &under);
+    QModelIndex moveUp(const QModelIndex &index);
+    QModelIndex moveDown(const QModelIndex &index);
+
+    // A folder or server may be dropped onto the root or a folder that is not itself, its
+    // parent, or one of its own descendants.
+    bool canMove(const QModelIndex &node, const QModelIndex &target) const;
+    QModelIndex move(const QModelIndex &node, const QModelIndex &target);
+
+    // Deletes a node; one with children only after the user said Yes. The question for a node.
+    void remove(const QModelIndex &index, Prompts &prompts);
+    static QString deleteQuestion(ServerNodeKind kind);
+
+    std::optional<ServerEntry> serverAt(const QModelIndex &index) const;
+
+    // The node's position counting every node in file order (the root is 0).
+    int absoluteIndex(const QModelIndex &index) const;
+    QModelIndex atAbsoluteIndex(int position) const;
+
+    void setExpanded(const QModelIndex &index, bool expanded);
+
+    // The node the user has selected (kept here so Connect and the bookmark can read it).
+    void setSelected(const QModelIndex &index);
+    QModelIndex selected() const { return selection; }
+
+    // After loading: selects the node at the bookmark (the root when there is none). A list with
+    // only its root gets a first folder, selected.
+    void restoreSelection(int bookmark);
+    // The bookmark to keep: the selected node's position once the user has chosen another node
+    // than the one restored, else nothing (the stored bookmark stays as it was).
+    std::optional<int> changedBookmark() const;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    Qt::DropActions supportedDropActions() const override;
+
+Q_SIGNALS:
+    // The structure or the selected node changed: tool buttons need updating.
+    void actionsChanged();
+
+private:
+    struct Node;
+
+    static std::unique_ptr<Node> makeNode(const QString &text, ServerNodeKind kind);
+    Node *nodeAt(const QModelIndex &index) const;
+    QModelIndex indexOf(const Node *node) const;
+    QModelIndex insertFirstChild(const QModelIndex &under, std::unique_ptr<Node> node);
+    void assignKinds(Node *node, bool isRoot);
+    void resetToRootOnly();
+
+    std::unique_ptr<Node> top; // holds the root as its only child
+    QPersistentModelIndex selection;
+    QPersistentModelIndex restored;
+};
+
+} // namespace halyx

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/Client.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempProgramFolder.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace halyx::test {
+
+// A headless client on a temporary program folder whose server list holds one server (folder
+// "Tests", entry "Local"), with scripted prompts, a free ident port and short time-outs.
+class ClientFixture
+{
+public:
+    // nicknames: the user's list (the first is put to use unless current is given).
+    explicit ClientFixture(const QStringList &nicknames = {QStringLiteral("Halyx")}, const QString &current = {});
+    ~ClientFixture();
+
+    // Rewrites the server entry before start() reads the list.
+    void setServer(const QString &host, const QString &ports);
+    void start();
+
+    Client &client() { return *owned; }
+    ScriptedPrompts &prompts() { return scripted; }
+    TempProgramFolder &folder() { return temp; }
+    const QStringList &status() const;
+    // Raw lines seen so far, sent ones marked "> " and received ones "< ".
+    const QStringList &raw() const { return rawLines; }
+    bool sawRaw(const QString &line) const { return rawLines.contains(line); }
+
+    // Selects the server entry and presses Connect.
+    void connectToServer();
+
+private:
+    TempProgramFolder temp;
+    ScriptedPrompts scripted;
+    std::unique_ptr<Client> owned;
+    QStringList nicks;
+    QString currentNick;
+    QString host = QStringLiteral("127.0.0.1");
+    QString ports = QStringLiteral("6667");
+    QStringList rawLines;
+};
+
+} // namespace halyx::test

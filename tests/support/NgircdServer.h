@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace halyx::test {
+
+// A real IRC server for tests: ngircd on a free loopback port with a generated configuration in
+// a temporary folder. It runs as root too (it then drops to "nobody" itself). Stopped when the
+// fixture goes.
+class NgircdServer
+{
+public:
+    static QString serverName() { return QStringLiteral("irc.halyx.test"); }
+    static QString operatorName() { return QStringLiteral("tester"); }
+    static QString operatorPassword() { return QStringLiteral("testpass"); }
+
+    struct Options
+    {
+        // Send a PING at once and register the client only after its PONG.
+        bool authPing = false;
+        // Ask the client's ident responder (always on port 113).
+        bool ident = false;
+        // A message of the day; without one the server says 422 instead of 376.
+        bool motd = true;
+    };
+
+    NgircdServer();
+    explicit NgircdServer(const Options &options);
+    ~NgircdServer();
+
+    // Starts the server and waits until it accepts connections; false (with errorText) if not.
+    bool start();
+    void stop();
+    bool isRunning() const { return process.state() == QProcess::Running; }
+
+    quint16 port() const { return serverPort; }
+    QString host() const { return QStringLiteral("127.0.0.1"); }
+    QString errorText() const { return error; }
+    QString output();
+
+private:
+    bool writeConfig();
+
+    Options options;
+    QTemporaryDir directory;
+    QProcess process;
+    quint16 serverPort = 0;
+    QString error;
+    QByteArray log;
+};
+
+// A free TCP port on 127.0.0.1 at the moment of the call.
+quint16 freeLoopbackPort();
+
+} // namespace halyx::test

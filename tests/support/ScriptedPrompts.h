@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/Prompts.h"
+
+#include <QStringList>
+
+#include <deque>
+
+namespace halyx::test {
+
+// Prompts with answers given by the test: messages are recorded and dismissed at once, questions
+// take the next scripted answer (No when none is left) and are recorded too.
+class ScriptedPrompts : public Prompts
+{
+public:
+    void answerNext(bool yes) { answers.push_back(yes); }
+
+    void inform(const QString &message, std::function<void()> done = {}) override;
+    void ask(const QString &question, std::function<void(bool yes)> answered) override;
+
+    QStringList messages;
+    QStringList questions;
+
+private:
+    std::deque<bool> answers;
+};
+
+// A loopback port whose connects never complete: a listening socket with a full backlog, so the
+// kernel drops further connection requests and a client waits until its own time-out.
+class BlackHolePort
+{
+public:
+    BlackHolePort();
+    ~BlackHolePort();
+    bool isValid() const { return port() != 0; }
+    quint16 port() const { return listeningPort; }
+
+private:
+    int listener = -1;
+    int filler = -1;
+    quint16 listeningPort = 0;
+};
+
+} // namespace halyx::test
