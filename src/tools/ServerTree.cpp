@@ -344,7 +344,9 @@ QModelIndex ServerTree::move(const QModelIndex &index, const QModelIndex &target
     to->insert(to->childCount(), from->take(row));
     to->expanded = true;
     endMoveRows();
-    Q_EMIT dataChanged(target, target, {PictureRole, Qt::DecorationRole});
+    // Rows may have shifted: take fresh indexes of both folders.
+    const QModelIndex toNow = indexOf(to);
+    Q_EMIT dataChanged(toNow, toNow, {PictureRole, Qt::DecorationRole});
     const QModelIndex fromNow = indexOf(from);
     Q_EMIT dataChanged(fromNow, fromNow, {PictureRole, Qt::DecorationRole});
     Q_EMIT actionsChanged();
