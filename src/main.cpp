@@ -1,5 +1,7 @@
 #include "app/Client.h"
 #include "app/ShutdownSignals.h"
+#include "net/ConnectActions.h"
+#include "tools/IrcLink.h"
 #include "ui/MainWindow.h"
 #include "ui/SafeApplication.h"
 
@@ -57,6 +59,14 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, &QWidget::close);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, &QWidget::close);
     window.showPlaced();
+
+    // An irc:// link on the command line (the desktop's link handler passes one) connects at once.
+    for (const QString &argument : QApplication::arguments().mid(1)) {
+        if (const std::optional<IrcLink> link = IrcLink::parse(argument)) {
+            client.connectActions().connectToLink(*link);
+            break;
+        }
+    }
 
     const int result = app.exec();
     if (!client.saveError().isEmpty()) {

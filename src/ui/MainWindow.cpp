@@ -3,7 +3,10 @@
 #include "app/Client.h"
 #include "app/StatusLog.h"
 #include "chat/WindowList.h"
+#include "ui/DialogPrompts.h"
 #include "ui/Icons.h"
+#include "ui/RawDataPage.h"
+#include "ui/ServersPage.h"
 #include "ui/WindowPicker.h"
 #include "ui/YouPage.h"
 
@@ -40,6 +43,7 @@ MainWindow::MainWindow(Client &owner, QWidget *parent)
     setWindowTitle(Client::versionCaption());
     // The placement in the settings may be small; the layout must not force it larger.
     setMinimumSize(100, 100);
+    new DialogPrompts(client, this);
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setHandleWidth(3);
@@ -73,14 +77,16 @@ QWidget *MainWindow::buildSettingsGroup()
         page->setObjectName(caption);
         settingsGroup->addTab(page, caption);
     };
-    emptyPage(QStringLiteral("Servers"));
+    settingsGroup->addTab(new ServersPage(client, settingsGroup), QStringLiteral("Servers"));
     you = new YouPage(client, settingsGroup);
     settingsGroup->addTab(you, QStringLiteral("You"));
     emptyPage(QStringLiteral("Themes"));
     emptyPage(QStringLiteral("Scripting"));
     emptyPage(QStringLiteral("Notify List"));
     emptyPage(QStringLiteral("Ignore"));
-    settingsGroup->addTab(tabs(settingsGroup, {QStringLiteral("Message of the Day"), QStringLiteral("Raw Data")}),
+    QTabWidget *serverInfo = tabs(settingsGroup, {QStringLiteral("Message of the Day")});
+    serverInfo->addTab(new RawDataPage(client, serverInfo), QStringLiteral("Raw Data"));
+    settingsGroup->addTab(serverInfo,
                           QStringLiteral("Server Info"));
     emptyPage(QStringLiteral("Sound"));
     emptyPage(QStringLiteral("Misc"));

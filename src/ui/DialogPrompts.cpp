@@ -1,0 +1,46 @@
+#include "ui/DialogPrompts.h"
+
+#include "app/Client.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace halyx {
+
+DialogPrompts::DialogPrompts(Client &owner, QWidget *parentWindow)
+    : QObject(parentWindow)
+    , client(owner)
+    , window(parentWindow)
+{
+    client.setPrompts(this);
+}
+
+DialogPrompts::~DialogPrompts()
+{
+    client.setPrompts(nullptr);
+}
+
+void DialogPrompts::inform(const QString &message, std::function<void()> done)
+{
+    auto *box = new QMessageBox(QMessageBox::Information, QApplication::applicationDisplayName(), message,
+                                QMessageBox::Ok, window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, box, [done](int) {
+        if (done)
+            done();
+    });
+    box->open();
+}
+
+void DialogPrompts::ask(const QString &question, std::function<void(bool)> answered)
+{
+    auto *box = new QMessageBox(QMessageBox::Question, QApplication::applicationDisplayName(), question,
+                                QMessageBox::Yes | QMessageBox::No, window);
+    box->setDefaultButton(QMessageBox::No);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, box, [answered](int result) { answered(result == QMessageBox::Yes); });
+    box->open();
+}
+
+} // namespace halyx
