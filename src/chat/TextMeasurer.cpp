@@ -1,0 +1,113 @@
+#include "chat/TextMeasurer.h"
+
+#include "themes/Theme.h"
+
+#include <QFontMetricsF>
+#include <QTextBoundaryFinder>
+
+#include <cmath>
+
+namespace halyx {
+
+void TextMeasurer::setTheme(const Theme &theme)
+{
+    for (int kindIndex = 0; kindIndex < lineKindCount; ++kindIndex) {
+        const LineKind kind = LineKind(kindIndex);
+        for (bool bold : {false, true}) {
+            for (bool underline : {false, true}) {
+                const WordStyle style = WordStyle::make(kind, bold, underline, 0, false, 0);
+                FontEntry &target = fonts[std::size_t(style.fontIndex())];
+                target.font = theme.baseFont(kind);
+                target.font.setBold(bold);
+                target.font.setUnderline(underline);
+                target.metrics.emplace(target.font);
+                target.ascent = target.metrics->ascent();
+                const QFontMetricsF exact(target.font);
+                for (char16_t c = firstTabled; c <= lastTabled; ++c)
+                    target.advances[c - firstTabled] = exact.horizontalAdvance(QChar(c));
+            }
+        }
+    }
+}
+
+bool TextMeasurer::isTabled(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() < firstTabled || c.unicode() > lastTabled)
+            return false;
+    return true;
+}
+
+qreal TextMeasurer::tabledWidth(const FontEntry &font, QStringView text) const
+{
+    qreal sum = 0;
+    for (QChar c : text)
+        sum += font.advances[c.unicode() - firstTabled];
+    return sum;
+}
+
+int TextMeasurer::width(WordStyle style, QStringView text) const
+{
+    const FontEntry &font = entry(style);
+    if (isTabled(text))
+        return int(std::lround(tabledWidth(font, text)));
+    return font.metrics->horizontalAdvance(text.toString());
+}
+
+qsizetype TextMeasurer::fit(WordStyle style, QStringView text, int maxWidth, qsizetype maxLength, int *fittingWidth) const
+{
+    const FontEntry &font = entry(style);
+    if (text.size() <= maxLength && isTabled(text)) {
+        qreal sum = 0;
+        qsizetype length = 0;
+        for (QChar c : text) {
+            const qreal next = sum + font.advances[c.unicode() - firstTabled];
+            if (length > 0 && std::lround(next) > maxWidth)
+                break;
+            sum = next;
+            ++length;
+        }
+        *fittingWidth = int(std::lround(sum));
+        return length;
+    }
+
+    // Ends of whole characters (grapheme clusters), so a cut never splits one.
+    std::vector<qsizetype> ends;
+    const QString copy = text.toString();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, copy);
+    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
+        if (at > maxLength) {
+            // A single character longer than the limit is cut between code points.
+            if (ends.empty())
+                ends.push_back(QChar::isHighSurrogate(copy.at(maxLength - 1).unicode()) && maxLength > 1 ? maxLength - 1 : maxLength);
+            break;
+        }
+        ends.push_back(at);
+    }
+    if (ends.empty())
+        ends.push_back(copy.size());
+
+    const auto widthOf = [&](qsizetype length) { return font.metrics->horizontalAdvance(copy.left(length)); };
+    if (int whole = widthOf(ends.back()); whole <= maxWidth) {
+        *fittingWidth = whole;
+        return ends.back();
+    }
+    // Widths grow with length: find the last end that still fits, keeping at least the first.
+    std::size_t low = 0;
+    std::size_t high = ends.size() - 1; // known not to fit
+    int lowWidth = widthOf(ends[0]);
+    while (high - low > 1) {
+        const std::size_t middle = (low + high) / 2;
+        const int middleWidth = widthOf(ends[middle]);
+        if (middleWidth <= maxWidth) {
+            low = middle;
+            lowWidth = middleWidth;
+        } else {
+            high = middle;
+        }
+    }
+    *fittingWidth = lowWidth;
+    return ends[low];
+}
+
+} // namespace halyx
