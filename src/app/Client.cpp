@@ -3,6 +3,7 @@
 #include "app/IniFile.h"
 #include "app/StatusLog.h"
 #include "chat/Identity.h"
+#include "chat/Transcript.h"
 #include "chat/WindowList.h"
 #include "net/ConnectActions.h"
 #include "net/RawLog.h"
@@ -18,6 +19,7 @@ Client::Client(const ProgramFolder &folder, QObject *parent)
     : QObject(parent)
     , programFolder(folder)
     , status(new StatusLog(this))
+    , statusTranscript(new Transcript(Theme::statusChatView(), this))
     , ownIdentity(new Identity(this))
     , windowList(new WindowList(this))
     , raw(new RawLog(folder.path(), *status, this))

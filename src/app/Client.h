@@ -15,6 +15,7 @@ class RecentServers;
 class ServerConnection;
 class ServerTree;
 class StatusLog;
+class Transcript;
 class WindowList;
 
 // The composition root: owns every subsystem for the program's whole run, runs the start-up
@@ -43,6 +44,8 @@ public:
     StatusLog &statusLog() { return *status; }
     Identity &identity() { return *ownIdentity; }
     WindowList &windows() { return *windowList; }
+    // The status chat view's transcript ("Server Info", "Message of the Day"), with its fixed look.
+    Transcript &statusChat() { return *statusTranscript; }
     ServerConnection &connection() { return *serverConnection; }
     RawLog &rawLog() { return *raw; }
     ServerTree &serverTree() { return *servers; }
@@ -75,6 +78,7 @@ private:
     Settings values;
     QString lastSaveError;
     StatusLog *status;
+    Transcript *statusTranscript;
     Identity *ownIdentity;
     WindowList *windowList;
     DeferredPrompts deferredPrompts;

@@ -4,6 +4,7 @@
 #include "app/StatusLog.h"
 #include "chat/WindowList.h"
 #include "ui/DialogPrompts.h"
+#include "ui/ChatTextView.h"
 #include "ui/Icons.h"
 #include "ui/RawDataPage.h"
 #include "ui/ServersPage.h"
@@ -68,6 +69,30 @@ MainWindow::MainWindow(Client &owner, QWidget *parent)
     showEntry(client.windows().shownRow());
 }
 
+namespace {
+
+// The status chat view takes the place of the "Message of the Day" placeholder page.
+void placeStatusChat(QTabWidget &serverInfo, Transcript &statusChat)
+{
+    const QString caption = QStringLiteral("Message of the Day");
+    for (int index = 0; index < serverInfo.count(); ++index) {
+        if (serverInfo.tabText(index) != caption)
+            continue;
+        const bool wasCurrent = serverInfo.currentIndex() == index;
+        auto *view = new ChatTextView(statusChat, &serverInfo);
+        view->setObjectName(caption);
+        QWidget *placeholder = serverInfo.widget(index);
+        serverInfo.removeTab(index);
+        delete placeholder;
+        serverInfo.insertTab(index, view, caption);
+        if (wasCurrent)
+            serverInfo.setCurrentIndex(index);
+        return;
+    }
+}
+
+} // namespace
+
 QWidget *MainWindow::buildSettingsGroup()
 {
     settingsGroup = new QTabWidget(this);
@@ -88,6 +113,7 @@ QWidget *MainWindow::buildSettingsGroup()
     serverInfo->addTab(new RawDataPage(client, serverInfo), QStringLiteral("Raw Data"));
     settingsGroup->addTab(serverInfo,
                           QStringLiteral("Server Info"));
+    placeStatusChat(*serverInfo, client.statusChat());
     emptyPage(QStringLiteral("Sound"));
     emptyPage(QStringLiteral("Misc"));
     emptyPage(QStringLiteral("Menu Mod"));
