@@ -130,6 +130,10 @@ double relayoutMilliseconds(const std::vector<QString> &lines)
 
 } // namespace
 
+namespace halyx::bench {
+void runNickListBenchmarks();
+}
+
 int main(int argc, char *argv[])
 {
     // Figures are compared run against run, so they are taken the same way with or without a display.
@@ -141,5 +145,6 @@ int main(int argc, char *argv[])
     report("transcript.add_us_per_line", addToVisibleView(lines), "us");
     report("transcript.bytes_per_line", bytesPerLine(lines), "bytes");
     report("transcript.relayout_100k_ms", relayoutMilliseconds(lines), "ms");
+    bench::runNickListBenchmarks();
     return 0;
 }

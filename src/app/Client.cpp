@@ -1,5 +1,6 @@
 #include "app/Client.h"
 
+#include "app/Events.h"
 #include "app/IniFile.h"
 #include "app/StatusLog.h"
 #include "chat/Identity.h"
@@ -21,7 +22,8 @@ Client::Client(const ProgramFolder &folder, QObject *parent)
     , status(new StatusLog(this))
     , statusTranscript(new Transcript(Theme::statusChatView(), this))
     , ownIdentity(new Identity(this))
-    , windowList(new WindowList(this))
+    , eventHub(new Events(this))
+    , windowList(new WindowList(windowHost, this))
     , raw(new RawLog(folder.path(), *status, this))
     , serverConnection(new ServerConnection(*status, *raw, *ownIdentity, this))
     , servers(new ServerTree(this))
@@ -38,7 +40,6 @@ void Client::startUp()
         return;
     if (!programFolder.createLayout())
         status->add(QStringLiteral("Unable to create the program folder ") + programFolder.path());
-    windowList->show(windowList->headerRow(Group::Settings));
     status->add(QStringLiteral("Welcome to HalyxIRC!"));
 
     const IniFile file(programFolder.settingsFile());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ClientWindowHost.h"
 #include "app/ProgramFolder.h"
 #include "app/Prompts.h"
 #include "app/Settings.h"
@@ -9,6 +10,7 @@
 namespace halyx {
 
 class ConnectActions;
+class Events;
 class Identity;
 class RawLog;
 class RecentServers;
@@ -46,6 +48,7 @@ public:
     WindowList &windows() { return *windowList; }
     // The status chat view's transcript ("Server Info", "Message of the Day"), with its fixed look.
     Transcript &statusChat() { return *statusTranscript; }
+    Events &events() { return *eventHub; }
     ServerConnection &connection() { return *serverConnection; }
     RawLog &rawLog() { return *raw; }
     ServerTree &serverTree() { return *servers; }
@@ -80,6 +83,8 @@ private:
     StatusLog *status;
     Transcript *statusTranscript;
     Identity *ownIdentity;
+    Events *eventHub;
+    ClientWindowHost windowHost{*this};
     WindowList *windowList;
     DeferredPrompts deferredPrompts;
     RawLog *raw;

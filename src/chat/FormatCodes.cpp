@@ -30,4 +30,26 @@ QString toWire(const QString &text)
     return out;
 }
 
+QString strip(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == 0x02 || c == 0x1F || c == 0x16 || c == 0x0F)
+            continue;
+        if (c == 0x03) {
+            int skipped = 0;
+            while (skipped < 5 && i + 1 < text.size()
+                   && (text.at(i + 1).isDigit() || text.at(i + 1) == QLatin1Char(','))) {
+                ++i;
+                ++skipped;
+            }
+            continue;
+        }
+        out.append(QChar(c));
+    }
+    return out;
+}
+
 } // namespace halyx::FormatCodes

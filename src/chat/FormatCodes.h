@@ -21,5 +21,9 @@ QChar forControlLetter(QChar letter);
 // Replaces each U+0081..U+0085 by its IRC code (0x02, 0x1F, 0x16, 0x03, 0x0F); nothing else changes.
 QString toWire(const QString &text);
 
+// Removes the IRC codes from text shown without formatting (topic bars, lists): 0x02, 0x1F, 0x16,
+// 0x0F, and 0x03 with up to five digits or commas after it.
+QString strip(const QString &text);
+
 } // namespace FormatCodes
 } // namespace halyx

@@ -1,17 +1,59 @@
 #include "chat/WindowList.h"
 
+#include "chat/ChatWindow.h"
+#include "chat/PickerModel.h"
+#include "chat/WindowHost.h"
+#include "themes/Theme.h"
+
 namespace halyx {
 
 namespace {
+
 constexpr Group allGroups[] = {Group::Settings, Group::PublicChat, Group::PrivateChat, Group::DccChat, Group::Files};
+
+Group groupOf(ChatKind kind)
+{
+    switch (kind) {
+    case ChatKind::Channel: return Group::PublicChat;
+    case ChatKind::PrivateChat: return Group::PrivateChat;
+    case ChatKind::DccChat: return Group::DccChat;
+    }
+    return Group::PublicChat;
 }
 
-WindowList::WindowList(QObject *parent)
+ChatLog::Subject subjectOf(ChatKind kind)
+{
+    switch (kind) {
+    case ChatKind::Channel: return ChatLog::Subject::Channel;
+    case ChatKind::PrivateChat: return ChatLog::Subject::PrivateChat;
+    case ChatKind::DccChat: return ChatLog::Subject::DccChat;
+    }
+    return ChatLog::Subject::Channel;
+}
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Services' nicks may speak from any address; a message from them never renames a chat.
+bool isService(const QString &nick)
+{
+    return sameName(nick, QStringLiteral("chanserv")) || sameName(nick, QStringLiteral("nickserv"));
+}
+
+} // namespace
+
+WindowList::WindowList(WindowHost &windowHost, QObject *parent)
     : QObject(parent)
+    , host(windowHost)
 {
     for (Group group : allGroups)
-        entries.push_back({EntryKind::Header, group, headerCaption(group)});
+        entries.push_back(WindowEntry{group, nullptr, 0});
+    pickerModel = new PickerModel(*this, this);
 }
+
+WindowList::~WindowList() = default;
 
 QString WindowList::headerCaption(Group group)
 {
@@ -25,20 +67,244 @@ QString WindowList::headerCaption(Group group)
     return {};
 }
 
+QString WindowList::caption(int row) const
+{
+    const WindowEntry &entry = at(row);
+    return entry.isHeader() ? headerCaption(entry.group) : entry.window->label();
+}
+
 int WindowList::headerRow(Group group) const
 {
     for (int row = 0; row < count(); ++row)
-        if (entries[std::size_t(row)].kind == EntryKind::Header && entries[std::size_t(row)].group == group)
+        if (at(row).isHeader() && at(row).group == group)
             return row;
     return -1;
 }
 
-void WindowList::show(int row)
+int WindowList::rowOf(const ChatWindow *window) const
 {
-    if (row < 0 || row >= count() || row == shown)
+    for (int row = 0; row < count(); ++row)
+        if (at(row).window == window)
+            return row;
+    return -1;
+}
+
+QList<ChatWindow *> WindowList::chatWindows() const
+{
+    QList<ChatWindow *> windows;
+    for (const WindowEntry &entry : entries)
+        if (entry.window)
+            windows << entry.window;
+    return windows;
+}
+
+ChatWindow *WindowList::findChannel(const QString &channel) const
+{
+    for (const WindowEntry &entry : entries)
+        if (entry.window && entry.window->isChannel() && sameName(entry.window->channelName(), channel))
+            return entry.window;
+    return nullptr;
+}
+
+ChatWindow *WindowList::findPrivateChat(const QString &nick) const
+{
+    for (const WindowEntry &entry : entries)
+        if (entry.window && entry.window->kind() == ChatKind::PrivateChat && sameName(entry.window->nick(), nick))
+            return entry.window;
+    return nullptr;
+}
+
+ChatWindow *WindowList::findDccChat(const QString &nick) const
+{
+    for (const WindowEntry &entry : entries)
+        if (entry.window && entry.window->kind() == ChatKind::DccChat && sameName(entry.window->nick(), nick))
+            return entry.window;
+    return nullptr;
+}
+
+int WindowList::insertionRow(Group group) const
+{
+    int last = headerRow(group);
+    for (int row = last + 1; row < count() && !at(row).isHeader(); ++row)
+        last = row;
+    return last + 1;
+}
+
+ChatWindow *WindowList::create(ChatKind kind, const QString &name, const QString &address)
+{
+    auto *window = new ChatWindow(kind, name, address, host.themeFor(kind, name), this);
+    if (host.autoLogChats())
+        startLog(window);
+    const int row = insertionRow(groupOf(kind));
+    entries.insert(entries.begin() + row, WindowEntry{groupOf(kind), window, 0});
+    const auto rowChanged = [this, window] {
+        const int at = rowOf(window);
+        if (at >= 0)
+            Q_EMIT entryChanged(at);
+    };
+    connect(window, &ChatWindow::labelChanged, this, rowChanged);
+    connect(window, &ChatWindow::activityChanged, this, rowChanged);
+    Q_EMIT windowAdded(row, window);
+    return window;
+}
+
+ChatWindow *WindowList::createChannel(const QString &channel)
+{
+    return create(ChatKind::Channel, channel, QString());
+}
+
+ChatWindow *WindowList::createPrivateChat(const QString &nick, const QString &address)
+{
+    return create(ChatKind::PrivateChat, nick, address);
+}
+
+ChatWindow *WindowList::createDccChat(const QString &nick, const QString &address)
+{
+    return create(ChatKind::DccChat, nick, address);
+}
+
+void WindowList::addLine(ChatWindow *window, const QString &text, LineKind kind)
+{
+    if (window)
+        window->addLine(text, kind);
+}
+
+void WindowList::joinByName(const QString &channel)
+{
+    const QString name = channel.trimmed();
+    if (name.isEmpty())
         return;
-    shown = row;
-    Q_EMIT shownChanged(row);
+    if (findChannel(name)) {
+        host.statusOutput(QStringLiteral("You are already on ") + name + QStringLiteral("."));
+        return;
+    }
+    host.sendLine(QStringLiteral("JOIN ") + name);
+    host.statusOutput(QStringLiteral("Trying to Join ") + name + QStringLiteral("."));
+}
+
+void WindowList::openPrivateChat(const QString &nick)
+{
+    if (sameName(nick, host.ownNickname()))
+        return;
+    if (ChatWindow *existing = findPrivateChat(nick)) {
+        host.statusOutput(QStringLiteral("Already in a Private Chat with ") + existing->nick());
+        return;
+    }
+    createPrivateChat(nick, QString());
+}
+
+void WindowList::privateMessageArrived(const QString &nick, const QString &address, const QString &line)
+{
+    for (const WindowEntry &entry : entries) {
+        ChatWindow *window = entry.window;
+        if (!window || window->kind() != ChatKind::PrivateChat)
+            continue;
+        if (sameName(window->nick(), nick)) {
+            window->setAddress(address);
+            window->addLine(line, LineKind::Other);
+            host.raiseEvent(window, QStringLiteral("Inbound Message"), {nick, address});
+            return;
+        }
+        if (!address.isEmpty() && sameName(window->address(), address) && !isService(nick)) {
+            window->addLine(window->nick() + QStringLiteral(" is now ") + nick + QStringLiteral("."), LineKind::Server);
+            window->setNick(nick);
+            window->addLine(line, LineKind::Other);
+            host.raiseEvent(window, QStringLiteral("Inbound Message"), {nick, address});
+            return;
+        }
+    }
+    if (host.ignoreAllPrivateChats() && !isService(nick))
+        return;
+    ChatWindow *window = createPrivateChat(nick, address);
+    window->addLine(line, LineKind::Other);
+    host.raiseEvent(window, QStringLiteral("A User is Requesting a Private Chat"), {nick, address});
+}
+
+void WindowList::startLog(ChatWindow *window)
+{
+    if (!window->log().start(host.logFolder(), window->label(), subjectOf(window->kind()))) {
+        host.statusOutput(QStringLiteral("Can't create a LogFile."));
+        return;
+    }
+    const QString path = window->log().path();
+    switch (window->kind()) {
+    case ChatKind::Channel:
+        host.statusOutput(QStringLiteral("Now Logging ") + window->label() + QStringLiteral(" as ") + path);
+        break;
+    case ChatKind::PrivateChat:
+        host.statusOutput(QStringLiteral("Now Logging Private Chat with ") + window->label() + QStringLiteral(" as ") + path);
+        break;
+    case ChatKind::DccChat:
+        host.statusOutput(QStringLiteral("Now Logging DCC Chat with ") + window->label() + QStringLiteral(" as ") + path);
+        break;
+    }
+}
+
+void WindowList::stopLog(ChatWindow *window)
+{
+    if (!window->log().isOpen())
+        return;
+    const QString path = window->log().path();
+    window->log().stop();
+    host.statusOutput(QStringLiteral("Logging Terminated. (") + path + QStringLiteral(")"));
+}
+
+void WindowList::closeWindow(ChatWindow *window, bool updatePicker)
+{
+    int row = rowOf(window);
+    if (row < 0)
+        return;
+    if (updatePicker) {
+        pickerModel->showNeighbourOf(row);
+        row = rowOf(window);
+    }
+    stopLog(window);
+    Q_EMIT windowAboutToBeRemoved(row, window);
+    entries.erase(entries.begin() + row);
+    Q_EMIT windowRemoved(row);
+    pickerModel->resetScrolling();
+    window->deleteLater();
+}
+
+void WindowList::closeChannel(const QString &channel)
+{
+    if (ChatWindow *window = findChannel(channel))
+        closeWindow(window);
+}
+
+void WindowList::closePrivateChat(const QString &nick)
+{
+    for (const WindowEntry &entry : entries) {
+        if (entry.window && !entry.window->isChannel() && sameName(entry.window->nick(), nick)) {
+            closeWindow(entry.window);
+            return;
+        }
+    }
+}
+
+void WindowList::closeAllChats()
+{
+    for (int row = count() - 1; row >= 0; --row)
+        if (ChatWindow *window = at(row).window)
+            closeWindow(window, false);
+    pickerModel->showAlone(headerRow(Group::Settings));
+}
+
+void WindowList::leave(ChatWindow *window)
+{
+    if (rowOf(window) < 0)
+        return;
+    if (!window->isChannel()) {
+        closePrivateChat(window->nick());
+        return;
+    }
+    const QString channel = window->channelName();
+    const QString message = host.leaveMessage();
+    if (!message.isEmpty())
+        host.sendLine(QStringLiteral("PRIVMSG ") + channel + QStringLiteral(" :") + message);
+    host.sendLine(QStringLiteral("PART :") + channel);
+    host.statusOutput(QStringLiteral("Left ") + channel + QStringLiteral("."));
+    closeWindow(window);
 }
 
 } // namespace halyx

@@ -1,46 +1,94 @@
 #pragma once
 
+#include "chat/LineKind.h"
+
 #include <QObject>
 #include <QString>
 #include <vector>
 
 namespace halyx {
 
+class ChatWindow;
+class PickerModel;
+class WindowHost;
+enum class ChatKind;
+
 // The five groups of the main window, in the order of their headers.
 enum class Group { Settings, PublicChat, PrivateChat, DccChat, Files };
 
-enum class EntryKind { Header, Channel, PrivateChat, DccChat };
-
 struct WindowEntry
 {
-    EntryKind kind = EntryKind::Header;
     Group group = Group::Settings;
-    QString caption;
+    ChatWindow *window = nullptr; // null for a group header
+    int pickerState = 0;          // see PickerModel::State
+    bool isHeader() const { return window == nullptr; }
 };
 
-// The ordered list of group headers and chat windows that the window picker shows, and which
-// entry is shown in the main area.
+// The ordered list of group headers and chat windows that the window picker shows: Settings;
+// Public Chat and its channels; Private Chat and its chats; DCC Chat and its chats; Files. It owns
+// the chat windows and carries out what other parts ask of them: find, create, add a line, join,
+// open a private chat, route a private message, close and leave.
 class WindowList : public QObject
 {
     Q_OBJECT
 public:
-    explicit WindowList(QObject *parent = nullptr);
+    explicit WindowList(WindowHost &host, QObject *parent = nullptr);
+    ~WindowList() override;
 
     static QString headerCaption(Group group);
 
     int count() const { return int(entries.size()); }
     const WindowEntry &at(int row) const { return entries.at(std::size_t(row)); }
+    WindowEntry &at(int row) { return entries.at(std::size_t(row)); }
+    QString caption(int row) const;
     int headerRow(Group group) const;
+    int rowOf(const ChatWindow *window) const;
+    QList<ChatWindow *> chatWindows() const;
 
-    int shownRow() const { return shown; }
-    void show(int row);
+    PickerModel &picker() { return *pickerModel; }
+    const PickerModel &picker() const { return *pickerModel; }
+
+    ChatWindow *findChannel(const QString &channel) const;
+    ChatWindow *findPrivateChat(const QString &nick) const;
+    ChatWindow *findDccChat(const QString &nick) const;
+
+    // Creating never checks for a window of the same name; callers look first.
+    ChatWindow *createChannel(const QString &channel);
+    ChatWindow *createPrivateChat(const QString &nick, const QString &address);
+    ChatWindow *createDccChat(const QString &nick, const QString &address);
+
+    void addLine(ChatWindow *window, const QString &text, LineKind kind);
+    void joinByName(const QString &channel);
+    void openPrivateChat(const QString &nick);
+    // A private message (already formatted for showing) from nick at address.
+    void privateMessageArrived(const QString &nick, const QString &address, const QString &line);
+
+    void startLog(ChatWindow *window);
+    void stopLog(ChatWindow *window);
+
+    void closeWindow(ChatWindow *window, bool updatePicker = true);
+    void closeChannel(const QString &channel);
+    // Closes the first private or DCC chat with that nick.
+    void closePrivateChat(const QString &nick);
+    // Closes every chat window, last first, and shows "Settings" (disconnect, shutdown).
+    void closeAllChats();
+    // Leaves a chat from the picker: parts a channel (with the leave message), closes a chat.
+    void leave(ChatWindow *window);
 
 Q_SIGNALS:
-    void shownChanged(int row);
+    void windowAdded(int row, halyx::ChatWindow *window);
+    void windowAboutToBeRemoved(int row, halyx::ChatWindow *window);
+    void windowRemoved(int row);
+    // Label or activity of a row changed: the picker repaints.
+    void entryChanged(int row);
 
 private:
+    ChatWindow *create(ChatKind kind, const QString &name, const QString &address);
+    int insertionRow(Group group) const;
+
+    WindowHost &host;
     std::vector<WindowEntry> entries;
-    int shown = 0;
+    PickerModel *pickerModel;
 };
 
 } // namespace halyx

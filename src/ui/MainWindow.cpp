@@ -2,9 +2,18 @@
 
 #include "app/Client.h"
 #include "app/StatusLog.h"
+#include "chat/ChatWindow.h"
+#include "chat/Identity.h"
+#include "chat/PickerModel.h"
+#include "chat/Poster.h"
 #include "chat/WindowList.h"
-#include "ui/DialogPrompts.h"
+#include "themes/Colour.h"
+#include "ui/ChatWindowView.h"
+#include "ui/FittingSplitter.h"
+#include "ui/MasterArea.h"
+#include "ui/MiscPage.h"
 #include "ui/ChatTextView.h"
+#include "ui/DialogPrompts.h"
 #include "ui/Icons.h"
 #include "ui/RawDataPage.h"
 #include "ui/ServersPage.h"
@@ -16,9 +25,9 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace halyx {
 
@@ -46,17 +55,25 @@ MainWindow::MainWindow(Client &owner, QWidget *parent)
     setMinimumSize(100, 100);
     new DialogPrompts(client, this);
 
-    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    WindowList &windows = client.windows();
+    splitter = new FittingSplitter(Qt::Horizontal, this);
     splitter->setHandleWidth(3);
     splitter->setChildrenCollapsible(false);
-    windowPicker = new WindowPicker(client.windows(), splitter);
+    windowPicker = new WindowPicker(windows, splitter);
     windowPicker->setMinimumWidth(40);
-    master = new QStackedWidget(splitter);
-    master->addWidget(buildSettingsGroup());
-    master->addWidget(tabs(master, {QStringLiteral("Favorite Channels"), QStringLiteral("Channel List")}));
-    master->addWidget(new QWidget(master));
-    master->addWidget(new QWidget(master));
-    master->addWidget(tabs(master, {QStringLiteral("Receiving"), QStringLiteral("Sending"), QStringLiteral("File Server")}));
+    master = new MasterArea(windows, splitter);
+    master->setGroupPanel(Group::Settings, buildSettingsGroup());
+    master->setGroupPanel(Group::PublicChat, tabs(master, {QStringLiteral("Favorite Channels"), QStringLiteral("Channel List")}));
+    master->setGroupPanel(Group::PrivateChat, new QWidget(master));
+    master->setGroupPanel(Group::DccChat, new QWidget(master));
+    master->setGroupPanel(Group::Files, tabs(master, {QStringLiteral("Receiving"), QStringLiteral("Sending"), QStringLiteral("File Server")}));
+    master->setFrameColour(Colours::toQColor(client.settings().tileFrameColor));
+    master->setPanelFactory([this](ChatWindow *window, QWidget *parent) {
+        auto *view = new ChatWindowView(*window, client.windows(), parent);
+        view->setOwnNickname(client.identity().currentNickname());
+        connect(&client.identity(), &Identity::currentNicknameChanged, view, &ChatWindowView::setOwnNickname);
+        return view;
+    });
     splitter->addWidget(windowPicker);
     splitter->addWidget(master);
     splitter->setStretchFactor(1, 1);
@@ -65,8 +82,44 @@ MainWindow::MainWindow(Client &owner, QWidget *parent)
     statusBar()->addWidget(buildStatusPanel(), 1);
     statusBar()->setSizeGripEnabled(false);
 
-    connect(&client.windows(), &WindowList::shownChanged, this, &MainWindow::showEntry);
-    showEntry(client.windows().shownRow());
+    PickerModel &picker = windows.picker();
+    connect(windowPicker, &WindowPicker::framedRowChanged, master, &MasterArea::frameRow);
+    connect(&picker, &PickerModel::changed, this, &MainWindow::placeScroller);
+    connect(&picker, &PickerModel::leaveRequested, &windows, &WindowList::leave);
+    connect(splitter, &FittingSplitter::handleDoubleClicked, this, &MainWindow::fitPickerWidth);
+    connect(misc, &MiscPage::posterChanged, windowPicker, &WindowPicker::setPoster);
+    connect(misc, &MiscPage::frameColourChanged, master, &MasterArea::setFrameColour);
+    connect(&picker, &PickerModel::entryFocusRequested, this, [this](ChatWindow *window) {
+        if (auto *view = qobject_cast<ChatWindowView *>(master->panelOf(window)))
+            view->focusEntry();
+    });
+
+    Poster poster;
+    const QString posterName = client.settings().noPoster ? Settings::noPosterName() : client.settings().posterName;
+    if (!poster.load(client.folder().path(), posterName) && posterName != Settings::noPosterName())
+        client.statusLog().add(QStringLiteral("Can't find tile proper tile ") + posterName);
+    windowPicker->setPoster(poster);
+    master->relayout();
+}
+
+QWidget *MainWindow::groupPanel(int group) const
+{
+    return master->panelFor(client.windows().headerRow(Group(group)));
+}
+
+void MainWindow::placeScroller()
+{
+    const bool visible = client.windows().picker().scrollerVisible();
+    scrollUp->setVisible(visible);
+    scrollDown->setVisible(visible);
+}
+
+void MainWindow::fitPickerWidth()
+{
+    QList<int> sizes = splitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    sizes = {windowPicker->fittingWidth(), total - windowPicker->fittingWidth()};
+    splitter->setSizes(sizes);
 }
 
 namespace {
@@ -115,7 +168,8 @@ QWidget *MainWindow::buildSettingsGroup()
                           QStringLiteral("Server Info"));
     placeStatusChat(*serverInfo, client.statusChat());
     emptyPage(QStringLiteral("Sound"));
-    emptyPage(QStringLiteral("Misc"));
+    misc = new MiscPage(client, settingsGroup);
+    settingsGroup->addTab(misc, QStringLiteral("Misc"));
     emptyPage(QStringLiteral("Menu Mod"));
     return settingsGroup;
 }
@@ -143,19 +197,24 @@ QWidget *MainWindow::buildStatusPanel()
     auto *exit = new QPushButton(Icons::named(QStringLiteral("application-exit")), QStringLiteral("Exit Program"), panel);
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
 
+    scrollUp = new QToolButton(panel);
+    scrollUp->setArrowType(Qt::UpArrow);
+    scrollUp->setToolTip(QStringLiteral("Scroll the window list up"));
+    scrollDown = new QToolButton(panel);
+    scrollDown->setArrowType(Qt::DownArrow);
+    scrollDown->setToolTip(QStringLiteral("Scroll the window list down"));
+    PickerModel &picker = client.windows().picker();
+    connect(scrollUp, &QToolButton::clicked, &picker, &PickerModel::scrollUp);
+    connect(scrollDown, &QToolButton::clicked, &picker, &PickerModel::scrollDown);
+    scrollUp->hide();
+    scrollDown->hide();
+
+    layout->addWidget(scrollUp);
+    layout->addWidget(scrollDown);
     layout->addWidget(status, 1);
     layout->addWidget(clear);
     layout->addWidget(exit);
     return panel;
-}
-
-void MainWindow::showEntry(int row)
-{
-    if (row < 0 || row >= client.windows().count())
-        return;
-    const WindowEntry &entry = client.windows().at(row);
-    if (entry.kind == EntryKind::Header)
-        master->setCurrentIndex(int(entry.group));
 }
 
 void MainWindow::showPlaced()

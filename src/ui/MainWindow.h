@@ -3,12 +3,15 @@
 #include <QMainWindow>
 
 class QComboBox;
-class QStackedWidget;
 class QTabWidget;
+class QToolButton;
 
 namespace halyx {
 
 class Client;
+class FittingSplitter;
+class MasterArea;
+class MiscPage;
 class WindowPicker;
 class YouPage;
 
@@ -24,10 +27,13 @@ public:
     void showPlaced();
 
     QTabWidget *settingsTabs() const { return settingsGroup; }
-    QStackedWidget *groups() const { return master; }
+    MasterArea *masterArea() const { return master; }
+    // The panel of a group header ("Settings", "Public Chat", ...).
+    QWidget *groupPanel(int group) const;
     WindowPicker *picker() const { return windowPicker; }
     QComboBox *statusList() const { return status; }
     YouPage *youPage() const { return you; }
+    MiscPage *miscPage() const { return misc; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -35,15 +41,20 @@ protected:
 private:
     QWidget *buildSettingsGroup();
     QWidget *buildStatusPanel();
-    void showEntry(int row);
     void rememberPlacement();
+    void placeScroller();
+    void fitPickerWidth();
 
     Client &client;
     WindowPicker *windowPicker = nullptr;
-    QStackedWidget *master = nullptr;
+    FittingSplitter *splitter = nullptr;
+    MasterArea *master = nullptr;
+    QToolButton *scrollUp = nullptr;
+    QToolButton *scrollDown = nullptr;
     QTabWidget *settingsGroup = nullptr;
     QComboBox *status = nullptr;
     YouPage *you = nullptr;
+    MiscPage *misc = nullptr;
 };
 
 } // namespace halyx

@@ -1,19 +1,52 @@
 #include "ui/WindowPicker.h"
 
+#include "chat/ChatWindow.h"
+#include "chat/PickerModel.h"
 #include "chat/WindowList.h"
+#include "ui/Icons.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace halyx {
 
+namespace {
+
+QIcon iconFor(const WindowEntry &entry)
+{
+    if (entry.isHeader()) {
+        switch (entry.group) {
+        case Group::Settings: return Icons::named(QStringLiteral("preferences-system"));
+        case Group::PublicChat: return Icons::named(QStringLiteral("system-users"));
+        case Group::PrivateChat: return Icons::named(QStringLiteral("user-available"));
+        case Group::DccChat: return Icons::named(QStringLiteral("network-wired"));
+        case Group::Files: return Icons::named(QStringLiteral("folder"));
+        }
+    }
+    switch (entry.window->kind()) {
+    case ChatKind::Channel: return Icons::named(QStringLiteral("system-users"));
+    case ChatKind::PrivateChat: return Icons::named(QStringLiteral("user-available"));
+    case ChatKind::DccChat: return Icons::named(QStringLiteral("network-transmit-receive"));
+    }
+    return {};
+}
+
+} // namespace
+
 WindowPicker::WindowPicker(WindowList &windowList, QWidget *parent)
     : QWidget(parent)
     , windows(windowList)
+    , model(windowList.picker())
 {
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Button);
-    connect(&windows, &WindowList::shownChanged, this, qOverload<>(&QWidget::update));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(&model, &PickerModel::changed, this, qOverload<>(&QWidget::update));
+    connect(&windows, &WindowList::entryChanged, this, qOverload<>(&QWidget::update));
+    connect(&windows, &WindowList::windowAdded, this, qOverload<>(&QWidget::update));
+    connect(&windows, &WindowList::windowRemoved, this, [this] {
+        setFramedRow(-1);
+        update();
+    });
 }
 
 QSize WindowPicker::sizeHint() const
@@ -21,42 +54,165 @@ QSize WindowPicker::sizeHint() const
     return QSize(110, rowHeight * windows.count());
 }
 
-int WindowPicker::rowAt(int y) const
+QColor WindowPicker::rowTextColour() const
 {
-    const int row = y / rowHeight;
-    if (y < 0 || row > height() / rowHeight - 1 || row >= windows.count())
-        return -1;
-    return row;
+    return currentPoster.inUse() ? currentPoster.rowText() : palette().color(QPalette::ButtonText);
+}
+
+QColor WindowPicker::tiledFillColour() const
+{
+    return currentPoster.inUse() ? currentPoster.tiledFill() : palette().color(QPalette::Mid);
+}
+
+QColor WindowPicker::shownFillColour() const
+{
+    return currentPoster.inUse() ? currentPoster.shownFill() : palette().color(QPalette::Highlight);
+}
+
+QColor WindowPicker::shownTextColour() const
+{
+    return currentPoster.inUse() ? currentPoster.shownText() : QColor(Qt::white);
+}
+
+QColor WindowPicker::tiledHeaderTextColour() const
+{
+    return currentPoster.inUse() ? currentPoster.tiledHeaderText() : QColor(Qt::white);
+}
+
+void WindowPicker::setPoster(const Poster &poster)
+{
+    currentPoster = poster;
+    posterLayer = currentPoster.layer(size());
+    update();
+}
+
+void WindowPicker::resizeEvent(QResizeEvent *)
+{
+    model.setVisibleRows(height() / rowHeight);
+    posterLayer = currentPoster.layer(size());
+}
+
+int WindowPicker::fittingWidth() const
+{
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics plain(font());
+    const QFontMetrics strong(bold);
+    int widest = 0;
+    for (int row = 0; row < windows.count(); ++row) {
+        const WindowEntry &entry = windows.at(row);
+        const QString label = windows.caption(row);
+        const int width = entry.isHeader() ? plain.horizontalAdvance(label) + 34
+                                           : (entry.window->hasActivity() ? strong : plain).horizontalAdvance(label) + 41;
+        widest = std::max(widest, width);
+    }
+    return widest;
 }
 
 void WindowPicker::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QPalette &colours = palette();
-    QFont headerFont = font();
-    headerFont.setBold(true);
-    for (int row = 0; row < windows.count() && (row + 1) * rowHeight <= height(); ++row) {
-        const WindowEntry &entry = windows.at(row);
-        const QRect band(0, row * rowHeight, width(), rowHeight);
-        const bool shown = row == windows.shownRow();
-        if (shown)
-            painter.fillRect(band, colours.color(QPalette::Highlight));
-        painter.setPen(shown ? QColor(Qt::white) : colours.color(QPalette::ButtonText));
-        painter.setFont(entry.kind == EntryKind::Header ? headerFont : font());
-        const int indent = entry.kind == EntryKind::Header ? 6 : 16;
-        painter.drawText(band.adjusted(indent, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, entry.caption);
-        if (entry.kind == EntryKind::Header) {
-            painter.setPen(colours.color(QPalette::Mid));
-            painter.drawLine(band.bottomLeft(), band.bottomRight());
-        }
+    painter.fillRect(rect(), palette().color(QPalette::Button));
+    if (!posterLayer.isNull())
+        painter.drawImage(0, 0, posterLayer);
+    const int first = model.firstRow();
+    for (int row = first; row < windows.count(); ++row) {
+        const int y = (row - first) * rowHeight;
+        if (y + rowHeight > height())
+            break;
+        drawRow(painter, row, y);
     }
+}
+
+void WindowPicker::drawRow(QPainter &painter, int row, int y)
+{
+    const WindowEntry &entry = windows.at(row);
+    const bool chat = !entry.isHeader();
+    const int state = model.state(row);
+    const int right = width() - 3;
+    const int frameLeft = chat ? 13 : 2;
+    const QPalette &colours = palette();
+
+    QColor text = rowTextColour();
+    if (state == PickerModel::Shown || PickerModel::isTile(state)) {
+        const QRect fill(QPoint(chat ? 13 : 3, y + 1), QPoint(right, y + 21));
+        painter.fillRect(fill, state == PickerModel::Shown ? shownFillColour() : tiledFillColour());
+        if (state == PickerModel::Shown)
+            text = shownTextColour();
+        else if (!chat)
+            text = tiledHeaderTextColour();
+        // Sunken frame.
+        painter.setPen(colours.color(QPalette::Shadow));
+        painter.drawLine(frameLeft, y + 21, frameLeft, y);
+        painter.drawLine(frameLeft, y, right, y);
+        painter.setPen(colours.color(QPalette::Light));
+        painter.drawLine(right, y, right, y + 21);
+        painter.drawLine(right, y + 21, frameLeft, y + 21);
+    } else if (state == PickerModel::Hovered) {
+        // Raised frame.
+        painter.setPen(colours.color(QPalette::Light));
+        painter.drawLine(frameLeft, y + 20, frameLeft, y);
+        painter.drawLine(frameLeft, y, right, y);
+        painter.setPen(colours.color(QPalette::Mid));
+        painter.drawLine(right, y, right, y + 21);
+        painter.drawLine(right, y + 21, frameLeft, y + 21);
+    }
+
+    iconFor(entry).paint(&painter, QRect(chat ? 13 : 5, y + 3, 16, 16));
+    QFont labelFont = font();
+    labelFont.setBold(chat && entry.window->hasActivity());
+    painter.setFont(labelFont);
+    painter.setPen(text);
+    const QRect labelRect(QPoint(chat ? 29 : 25, y + 3), QPoint(right, y + 20));
+    painter.drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, windows.caption(row));
+}
+
+void WindowPicker::setFramedRow(int row)
+{
+    if (row == framedRow)
+        return;
+    framedRow = row;
+    Q_EMIT framedRowChanged(row);
+}
+
+void WindowPicker::mouseMoveEvent(QMouseEvent *event)
+{
+    const int x = int(event->position().x());
+    if (x >= width() - 8)
+        return;
+    const int row = model.rowAt(int(event->position().y()));
+    if (row < 0) {
+        model.leave();
+        setFramedRow(-1);
+        return;
+    }
+    const bool chat = !windows.at(row).isHeader();
+    if ((chat && x <= 14) || (!chat && x < 2)) {
+        model.leave();
+        return;
+    }
+    model.hover(row);
+    setFramedRow(PickerModel::isTile(model.state(row)) ? row : -1);
+}
+
+void WindowPicker::leaveEvent(QEvent *)
+{
+    model.leave();
+    setFramedRow(-1);
 }
 
 void WindowPicker::mousePressEvent(QMouseEvent *event)
 {
-    const int row = rowAt(int(event->position().y()));
-    if (row >= 0 && event->button() == Qt::LeftButton)
-        windows.show(row);
+    const int row = model.rowAt(int(event->position().y()));
+    if (row < 0)
+        return;
+    if (event->button() == Qt::LeftButton) {
+        model.leftPress(row, event->modifiers() == Qt::ControlModifier);
+    } else if (event->button() == Qt::RightButton) {
+        if (PickerModel::isTile(model.state(row)))
+            setFramedRow(-1);
+        model.rightPress(row);
+    }
 }
 
 } // namespace halyx

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "chat/Poster.h"
+
+#include <QColor>
+#include <QImage>
 #include <QWidget>
 
 namespace halyx {
 
+class PickerModel;
 class WindowList;
 
-// The bar of window buttons on the left: one 22-pixel row per entry of the window list; a left
-// press shows that entry in the main area.
+// The bar of window buttons on the left: one 22-pixel row per group header and chat window.
+// A left press shows the entry, a right press tiles or untiles it, Ctrl with a left press leaves
+// a chat. Chats with unseen text have bold labels. It draws the picker model; it keeps no state.
 class WindowPicker : public QWidget
 {
     Q_OBJECT
@@ -16,16 +22,38 @@ public:
 
     explicit WindowPicker(WindowList &windows, QWidget *parent = nullptr);
 
-    // Row under the point, -1 for none.
-    int rowAt(int y) const;
+    void setPoster(const Poster &poster);
+    const Poster &poster() const { return currentPoster; }
+    // The width that fits every label (chats measured bold while they have unseen text).
+    int fittingWidth() const;
     QSize sizeHint() const override;
+
+    QColor rowTextColour() const;
+    QColor tiledFillColour() const;
+    QColor shownFillColour() const;
+    QColor shownTextColour() const;
+    QColor tiledHeaderTextColour() const;
+
+Q_SIGNALS:
+    // The tiled entry under the pointer, to be outlined in the main area; -1 for none.
+    void framedRowChanged(int row);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void drawRow(QPainter &painter, int row, int y);
+    void setFramedRow(int row);
+
     WindowList &windows;
+    PickerModel &model;
+    Poster currentPoster;
+    QImage posterLayer;
+    int framedRow = -1;
 };
 
 } // namespace halyx

@@ -2,6 +2,7 @@
 #include "app/IniFile.h"
 #include "app/StatusLog.h"
 #include "chat/Identity.h"
+#include "chat/PickerModel.h"
 #include "chat/WindowList.h"
 #include "support/TempProgramFolder.h"
 #include "ui/AddNicknameDialog.h"
@@ -80,11 +81,12 @@ private Q_SLOTS:
         const WindowList &windows = run.client->windows();
         QStringList captions;
         for (int row = 0; row < windows.count(); ++row)
-            captions << windows.at(row).caption;
+            captions << windows.caption(row);
         QCOMPARE(captions, (QStringList{QStringLiteral("Settings"), QStringLiteral("Public Chat"), QStringLiteral("Private Chat"),
                                         QStringLiteral("DCC Chat"), QStringLiteral("Files")}));
-        QCOMPARE(windows.shownRow(), 0);
-        QCOMPARE(run.window->groups()->currentIndex(), 0);
+        QCOMPARE(windows.picker().shownRow(), 0);
+        QVERIFY(run.window->groupPanel(int(Group::Settings))->isVisible());
+        QVERIFY(!run.window->groupPanel(int(Group::Files))->isVisible());
 
         QStringList pages;
         for (int i = 0; i < run.window->settingsTabs()->count(); ++i)
@@ -118,11 +120,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(run.window.get()));
         WindowPicker *picker = run.window->picker();
         QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(20, row * WindowPicker::rowHeight + 5));
-        QCOMPARE(run.client->windows().shownRow(), row);
-        QCOMPARE(run.window->groups()->currentIndex(), group);
+        QCOMPARE(run.client->windows().picker().shownRow(), row);
+        QVERIFY(run.window->groupPanel(group)->isVisible());
+        QVERIFY(!run.window->groupPanel(int(Group::Settings))->isVisible());
         // A press below the last row is on no row.
         QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(20, 5 * WindowPicker::rowHeight + 5));
-        QCOMPARE(run.client->windows().shownRow(), row);
+        QCOMPARE(run.client->windows().picker().shownRow(), row);
     }
 
     void statusListShowsTheNewestAndClears()

@@ -1,0 +1,67 @@
+#include "app/ClientWindowHost.h"
+
+#include "app/Client.h"
+#include "app/Events.h"
+#include "app/StatusLog.h"
+#include "chat/ChatWindow.h"
+#include "chat/FormatCodes.h"
+#include "chat/Identity.h"
+#include "net/ServerConnection.h"
+#include "themes/ThemeFile.h"
+#include "themes/UsesTable.h"
+
+namespace halyx {
+
+void ClientWindowHost::sendLine(const QString &line)
+{
+    client.connection().sendLine(line);
+}
+
+void ClientWindowHost::statusOutput(const QString &text)
+{
+    client.statusLog().add(text);
+}
+
+void ClientWindowHost::raiseEvent(ChatWindow *window, const QString &name, const QStringList &arguments)
+{
+    client.events().raise(window, name, arguments);
+}
+
+QString ClientWindowHost::ownNickname() const
+{
+    return client.identity().currentNickname();
+}
+
+bool ClientWindowHost::autoLogChats() const
+{
+    return client.settings().autoLog;
+}
+
+bool ClientWindowHost::ignoreAllPrivateChats() const
+{
+    return client.settings().ignoreAllPrivateChats;
+}
+
+QString ClientWindowHost::leaveMessage() const
+{
+    const ReplyMessage &leave = client.settings().leaveMessage;
+    return leave.enabled ? FormatCodes::toWire(leave.text) : QString();
+}
+
+QString ClientWindowHost::logFolder() const
+{
+    return client.folder().filePath(QStringLiteral("logs/"));
+}
+
+Theme ClientWindowHost::themeFor(ChatKind kind, const QString &name) const
+{
+    const UsesTable uses(client.settings().themeUses);
+    if (uses.rows().isEmpty())
+        return Theme::newTheme();
+    const auto usesKind = kind == ChatKind::Channel       ? UsesTable::ChatKind::Channel
+                          : kind == ChatKind::PrivateChat ? UsesTable::ChatKind::PrivateChat
+                                                          : UsesTable::ChatKind::DccChat;
+    return ThemeFile::read(client.folder(), uses.choose(usesKind, name));
+}
+
+} // namespace halyx

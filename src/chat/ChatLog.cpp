@@ -1,0 +1,71 @@
+#include "chat/ChatLog.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace halyx {
+
+namespace {
+
+QString dateAndTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale = QLocale::system();
+    return locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral(" at ")
+        + locale.toString(now.time(), QLocale::LongFormat);
+}
+
+} // namespace
+
+QString ChatLog::fileNameFor(const QString &name)
+{
+    QString safe;
+    safe.reserve(name.size());
+    for (const QChar c : name)
+        safe.append(c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 ? QLatin1Char('_') : c);
+    if (safe.isEmpty() || safe.startsWith(QLatin1Char('.')))
+        safe.prepend(QLatin1Char('_'));
+    return safe + QStringLiteral(".txt");
+}
+
+bool ChatLog::start(const QString &folder, const QString &name, Subject subject)
+{
+    stop();
+    file.setFileName(folder + fileNameFor(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    QString header;
+    switch (subject) {
+    case Subject::Channel: header = QStringLiteral("Logging Started for Channel "); break;
+    case Subject::PrivateChat: header = QStringLiteral("Logging Started for Private Chat with "); break;
+    case Subject::DccChat: header = QStringLiteral("Logging Started for DCC Chat with "); break;
+    }
+    writeRaw(header + name + QStringLiteral(" at ") + dateAndTime());
+    writeRaw(dashLine());
+    return file.isOpen();
+}
+
+void ChatLog::writeRaw(const QString &line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        file.close();
+}
+
+void ChatLog::write(const QString &line)
+{
+    if (file.isOpen())
+        writeRaw(line);
+}
+
+void ChatLog::stop()
+{
+    if (!file.isOpen())
+        return;
+    writeRaw(dashLine());
+    if (file.isOpen())
+        writeRaw(QStringLiteral("Log Terminated. ") + dateAndTime());
+    file.close();
+}
+
+} // namespace halyx

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+namespace halyx {
+
+// The log file of one chat window: "logs/<name>.txt", created anew for each window, one line per
+// transcript line with its formatting codes. A name that is no safe file name (a "/", "..") is
+// made safe, so a log never lands outside the logs folder.
+class ChatLog
+{
+public:
+    enum class Subject { Channel, PrivateChat, DccChat };
+
+    static QString fileNameFor(const QString &name);
+
+    // Creates the file in folder (which ends in "/") and writes the header; false when the file
+    // cannot be created.
+    bool start(const QString &folder, const QString &name, Subject subject);
+    // Writes one line; a failed write stops logging silently.
+    void write(const QString &line);
+    // Writes the footer and closes; errors are ignored.
+    void stop();
+
+    bool isOpen() const { return file.isOpen(); }
+    QString path() const { return file.fileName(); }
+
+    static QString dashLine() { return QString(55, QLatin1Char('-')); }
+
+private:
+    void writeRaw(const QString &line);
+    QFile file;
+};
+
+} // namespace halyx

@@ -1,0 +1,66 @@
+#include "chat/ChatWindow.h"
+
+#include "chat/FormatCodes.h"
+#include "chat/NickList.h"
+#include "chat/Transcript.h"
+
+namespace halyx {
+
+ChatWindow::ChatWindow(ChatKind kind, const QString &windowName, const QString &address, const Theme &theme,
+                       QObject *parent)
+    : QObject(parent)
+    , chatKind(kind)
+    , name(windowName)
+    , userAddress(address)
+    , view(std::make_unique<Transcript>(theme))
+    , members(kind == ChatKind::Channel ? std::make_unique<NickList>() : nullptr)
+{
+}
+
+ChatWindow::~ChatWindow() = default;
+
+void ChatWindow::setNick(const QString &nick)
+{
+    if (isChannel() || nick == name)
+        return;
+    name = nick;
+    Q_EMIT labelChanged(name);
+}
+
+void ChatWindow::setTopic(const QString &topic)
+{
+    topicText = topic;
+    Q_EMIT topicChanged(topicBarText());
+}
+
+QString ChatWindow::topicBarText() const
+{
+    return name + QStringLiteral(": ") + FormatCodes::strip(topicText);
+}
+
+void ChatWindow::setViewing(bool on)
+{
+    viewing = on;
+    if (on)
+        clearActivity();
+}
+
+void ChatWindow::clearActivity()
+{
+    if (!activity)
+        return;
+    activity = false;
+    Q_EMIT activityChanged(false);
+}
+
+void ChatWindow::addLine(const QString &text, LineKind kind)
+{
+    view->addLine(kind, text);
+    chatLog.write(text);
+    if (!viewing && !activity) {
+        activity = true;
+        Q_EMIT activityChanged(true);
+    }
+}
+
+} // namespace halyx

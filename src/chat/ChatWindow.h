@@ -1,0 +1,111 @@
+#pragma once
+
+#include "chat/ChatLog.h"
+#include "chat/LineKind.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace halyx {
+
+class NickList;
+class Transcript;
+struct Theme;
+
+enum class ChatKind { Channel = 0, PrivateChat = 1, DccChat = 2 };
+
+// The user's own standing in a channel.
+enum class OwnStatus { Operator, Voiced, Other };
+
+struct ChannelModes
+{
+    bool moderated = false;
+    bool noOutsideMessages = false;
+    bool topicByOperatorsOnly = false;
+    bool isPrivate = false;
+    bool secret = false;
+    bool inviteOnly = false;
+    bool limitOn = false;
+    int userLimit = 0;
+    bool keyOn = false;
+    QString key;
+};
+
+// Events whose lines the user chose not to see in this window.
+struct HiddenEvents
+{
+    bool joins = false;
+    bool parts = false;
+    bool quits = false;
+    bool kicks = false;
+};
+
+// One chat window's state: a channel, a private chat or a DCC chat, with its transcript, its log
+// and, for a channel, its nick list, topic and modes. Widgets show it; they keep no state of their own.
+class ChatWindow : public QObject
+{
+    Q_OBJECT
+public:
+    ChatWindow(ChatKind kind, const QString &name, const QString &address, const Theme &theme, QObject *parent = nullptr);
+    ~ChatWindow() override;
+
+    ChatKind kind() const { return chatKind; }
+    bool isChannel() const { return chatKind == ChatKind::Channel; }
+
+    // The picker's label: the channel name or the other user's nick.
+    QString label() const { return name; }
+    QString channelName() const { return isChannel() ? name : QString(); }
+    QString nick() const { return isChannel() ? QString() : name; }
+    void setNick(const QString &nick);
+    QString address() const { return userAddress; }
+    void setAddress(const QString &address) { userAddress = address; }
+
+    QString topic() const { return topicText; }
+    void setTopic(const QString &topic);
+    // Channel name, ": " and the topic without its formatting codes.
+    QString topicBarText() const;
+
+    ChannelModes &modes() { return channelModes; }
+    HiddenEvents &hidden() { return hiddenEvents; }
+    OwnStatus ownStatus() const { return standing; }
+    void setOwnStatus(OwnStatus status) { standing = status; }
+    bool soundsOn() const { return sounds; }
+    void setSoundsOn(bool on) { sounds = on; }
+
+    // Set while the window is shown alone or tiled; showing it clears the activity mark.
+    bool isViewing() const { return viewing; }
+    void setViewing(bool on);
+    bool hasActivity() const { return activity; }
+    void clearActivity();
+
+    Transcript &transcript() { return *view; }
+    NickList *nickList() { return members.get(); }
+    ChatLog &log() { return chatLog; }
+
+    // Adds a line to the transcript and the log; marks activity while the window is not viewed.
+    void addLine(const QString &text, LineKind kind);
+
+Q_SIGNALS:
+    void labelChanged(const QString &label);
+    void topicChanged(const QString &topicBarText);
+    void activityChanged(bool activity);
+
+private:
+    ChatKind chatKind;
+    QString name;
+    QString userAddress;
+    QString topicText;
+    ChannelModes channelModes;
+    HiddenEvents hiddenEvents;
+    OwnStatus standing = OwnStatus::Other;
+    bool sounds = true;
+    bool viewing = false;
+    bool activity = true;
+    std::unique_ptr<Transcript> view;
+    std::unique_ptr<NickList> members;
+    ChatLog chatLog;
+};
+
+} // namespace halyx

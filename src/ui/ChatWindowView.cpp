@@ -1,0 +1,160 @@
+#include "ui/ChatWindowView.h"
+
+#include "chat/ChatWindow.h"
+#include "chat/NickList.h"
+#include "chat/Transcript.h"
+#include "chat/WindowList.h"
+#include "themes/Colour.h"
+#include "ui/ChatTextView.h"
+#include "ui/FittingSplitter.h"
+#include "ui/FormatLineEdit.h"
+#include "ui/Icons.h"
+#include "ui/NickListView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace halyx {
+
+namespace {
+
+constexpr int nickSideWidth = 80;
+constexpr int nickSideMinimum = 65;
+constexpr int controlStripHeight = 22;
+constexpr int topicBarHeight = 15;
+constexpr int entryHeight = 20;
+constexpr int controlPanelWidth = 70;
+
+} // namespace
+
+ChatWindowView::ChatWindowView(ChatWindow &window, WindowList &windowList, QWidget *parent)
+    : QFrame(parent)
+    , chat(window)
+    , windows(windowList)
+{
+    setFrameShape(QFrame::NoFrame);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setSpacing(0);
+
+    if (!chat.isChannel()) {
+        auto *column = new QVBoxLayout;
+        column->setSpacing(2);
+        transcript = new ChatTextView(chat.transcript(), this);
+        column->addWidget(transcript, 1);
+        auto *strip = new QHBoxLayout;
+        strip->setSpacing(2);
+        entry = new FormatLineEdit(this);
+        strip->addWidget(entry, 1);
+        control = buildControlButton(this);
+        control->setFixedSize(controlPanelWidth, entryHeight);
+        strip->addWidget(control);
+        column->addLayout(strip);
+        layout->addLayout(column);
+    } else {
+        splitter = new FittingSplitter(Qt::Horizontal, this);
+        splitter->setHandleWidth(3);
+        splitter->setChildrenCollapsible(false);
+        splitter->addWidget(buildChatSide(splitter));
+
+        auto *side = new QWidget(splitter);
+        side->setMinimumWidth(nickSideMinimum);
+        auto *sideLayout = new QVBoxLayout(side);
+        sideLayout->setContentsMargins(0, 0, 0, 0);
+        sideLayout->setSpacing(0);
+        nicks = new NickListView(*chat.nickList(), chat.transcript().theme().nickList, side);
+        sideLayout->addWidget(nicks, 1);
+        control = buildControlButton(side);
+        control->setFixedHeight(controlStripHeight);
+        sideLayout->addWidget(control);
+        splitter->addWidget(side);
+        splitter->setStretchFactor(0, 1);
+        splitter->setSizes({600, nickSideWidth});
+        connect(splitter, &FittingSplitter::handleDoubleClicked, this, &ChatWindowView::fitNickList);
+        layout->addWidget(splitter);
+    }
+
+    const EntryLook &look = chat.transcript().theme().entry;
+    entry->setFont(look.font());
+    entry->setFixedHeight(entryHeight);
+    QPalette entryColours = entry->palette();
+    entryColours.setColor(QPalette::Base, Colours::toQColor(look.backColour));
+    entryColours.setColor(QPalette::Text, Colours::toQColor(look.textColour));
+    entry->setPalette(entryColours);
+}
+
+QWidget *ChatWindowView::buildChatSide(QWidget *parent)
+{
+    auto *side = new QWidget(parent);
+    auto *column = new QVBoxLayout(side);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    topic = new QLabel(chat.topicBarText(), side);
+    topic->setFixedHeight(topicBarHeight);
+    topic->setTextFormat(Qt::PlainText);
+    topic->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(&chat, &ChatWindow::topicChanged, topic, &QLabel::setText);
+    transcript = new ChatTextView(chat.transcript(), side);
+    entry = new FormatLineEdit(side);
+    column->addWidget(topic);
+    column->addWidget(transcript, 1);
+    column->addWidget(entry);
+    return side;
+}
+
+QPushButton *ChatWindowView::buildControlButton(QWidget *parent)
+{
+    auto *button = new QPushButton(QStringLiteral("Control"), parent);
+    QFont bold = button->font();
+    bold.setBold(true);
+    button->setFont(bold);
+    const char *icon = chat.kind() == ChatKind::Channel ? "system-users"
+                       : chat.kind() == ChatKind::PrivateChat ? "user-available"
+                                                                : "network-transmit-receive";
+    button->setIcon(Icons::named(QLatin1String(icon)));
+    menu = new QMenu(this);
+    QAction *log = menu->addAction(QStringLiteral("Log this Chat"));
+    log->setCheckable(true);
+    connect(menu, &QMenu::aboutToShow, this, [this, log] { log->setChecked(chat.log().isOpen()); });
+    connect(log, &QAction::triggered, this, [this](bool on) {
+        if (on)
+            windows.startLog(&chat);
+        else
+            windows.stopLog(&chat);
+    });
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Leave")), &QAction::triggered, this, [this] { windows.leave(&chat); });
+    connect(button, &QPushButton::clicked, this, &ChatWindowView::showMenu);
+    return button;
+}
+
+void ChatWindowView::showMenu()
+{
+    menu->popup(control->mapToGlobal(QPoint(0, -menu->sizeHint().height())));
+}
+
+void ChatWindowView::setOwnNickname(const QString &nick)
+{
+    if (nicks)
+        nicks->setOwnNickname(nick);
+}
+
+void ChatWindowView::focusEntry()
+{
+    entry->setFocus();
+}
+
+void ChatWindowView::fitNickList()
+{
+    if (!nicks)
+        return;
+    const QList<int> sizes = splitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int width = std::max(nickSideMinimum, nicks->fittingWidth());
+    splitter->setSizes({total - width, width});
+}
+
+} // namespace halyx

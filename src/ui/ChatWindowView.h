@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace halyx {
+
+class ChatTextView;
+class ChatWindow;
+class FittingSplitter;
+class FormatLineEdit;
+class NickListView;
+class WindowList;
+
+// The panel of one chat window. A channel has its topic bar, transcript and entry line beside the
+// nick list with the Control button under it; a private or DCC chat has its transcript over the
+// entry line and the Control button. The look comes from the window's theme.
+class ChatWindowView : public QFrame
+{
+    Q_OBJECT
+public:
+    ChatWindowView(ChatWindow &window, WindowList &windows, QWidget *parent = nullptr);
+
+    ChatWindow &window() const { return chat; }
+    ChatTextView *transcriptView() const { return transcript; }
+    FormatLineEdit *entryLine() const { return entry; }
+    NickListView *nickListView() const { return nicks; }
+    QLabel *topicBar() const { return topic; }
+    QPushButton *controlButton() const { return control; }
+
+    void setOwnNickname(const QString &nick);
+    void focusEntry();
+    // Fits the nick list side to its widest entry (a double-click on the splitter).
+    void fitNickList();
+
+private:
+    QWidget *buildChatSide(QWidget *parent);
+    QPushButton *buildControlButton(QWidget *parent);
+    void showMenu();
+
+    ChatWindow &chat;
+    WindowList &windows;
+    ChatTextView *transcript = nullptr;
+    FormatLineEdit *entry = nullptr;
+    NickListView *nicks = nullptr;
+    QLabel *topic = nullptr;
+    QPushButton *control = nullptr;
+    FittingSplitter *splitter = nullptr;
+    QMenu *menu = nullptr;
+};
+
+} // namespace halyx

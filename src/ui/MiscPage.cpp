@@ -1,0 +1,123 @@
+#include "ui/MiscPage.h"
+
+#include "app/Client.h"
+#include "app/StatusLog.h"
+#include "chat/Poster.h"
+#include "themes/Colour.h"
+#include "ui/Icons.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace halyx {
+
+MiscPage::MiscPage(Client &owner, QWidget *parent)
+    : QWidget(parent)
+    , client(owner)
+{
+    auto *box = new QGroupBox(QStringLiteral("Window List"), this);
+    posters = new QListWidget(box);
+    posters->setObjectName(QStringLiteral("posterList"));
+    noPoster = new QCheckBox(QStringLiteral("Don't use a Poster"), box);
+    noPoster->setChecked(client.settings().noPoster);
+    auto *refresh = new QToolButton(box);
+    refresh->setText(QStringLiteral("X"));
+    refresh->setToolTip(QStringLiteral("Refresh List"));
+    frameColour = new QToolButton(box);
+    frameColour->setObjectName(QStringLiteral("tileFrameColour"));
+    frameColour->setToolTip(QStringLiteral("Colour of the frame around tiled chats"));
+    frameColour->setFixedSize(40, 20);
+    showFrameColour();
+
+    connect(refresh, &QToolButton::clicked, this, &MiscPage::refreshPosters);
+    connect(posters, &QListWidget::currentTextChanged, this, [this] {
+        if (!noPoster->isChecked())
+            choosePoster();
+    });
+    connect(noPoster, &QCheckBox::toggled, this, [this](bool on) {
+        client.settings().noPoster = on;
+        if (on)
+            Q_EMIT posterChanged(Poster());
+        else
+            choosePoster();
+    });
+    connect(frameColour, &QToolButton::clicked, this, [this] {
+        auto *dialog = new QColorDialog(Colours::toQColor(client.settings().tileFrameColor), this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dialog, &QColorDialog::colorSelected, this, [this](const QColor &colour) {
+            client.settings().tileFrameColor = Colours::fromQColor(colour);
+            showFrameColour();
+            Q_EMIT frameColourChanged(colour);
+        });
+        dialog->open();
+    });
+
+    auto *posterRow = new QHBoxLayout;
+    posterRow->addWidget(new QLabel(QStringLiteral("Poster:"), box));
+    posterRow->addStretch();
+    posterRow->addWidget(refresh);
+    auto *frameRow = new QHBoxLayout;
+    frameRow->addWidget(new QLabel(QStringLiteral("Tile Frame Colour:"), box));
+    frameRow->addWidget(frameColour);
+    frameRow->addStretch();
+    auto *layout = new QVBoxLayout(box);
+    layout->addLayout(posterRow);
+    layout->addWidget(posters, 1);
+    layout->addWidget(noPoster);
+    layout->addLayout(frameRow);
+
+    auto *chats = new QGroupBox(QStringLiteral("Chats"), this);
+    autoLog = new QCheckBox(QStringLiteral("Auto-Log all Chats"), chats);
+    autoLog->setChecked(client.settings().autoLog);
+    connect(autoLog, &QCheckBox::toggled, this, [this](bool on) { client.settings().autoLog = on; });
+    auto *chatsLayout = new QVBoxLayout(chats);
+    chatsLayout->addWidget(autoLog);
+    chatsLayout->addStretch();
+
+    auto *page = new QHBoxLayout(this);
+    page->addWidget(box, 1);
+    page->addWidget(chats, 1);
+    page->addStretch(1);
+    refreshPosters();
+}
+
+void MiscPage::refreshPosters()
+{
+    const QSignalBlocker quiet(posters);
+    posters->clear();
+    const QDir folder(client.folder().filePath(Poster::folderName()));
+    posters->addItems(folder.entryList({QStringLiteral("*.bmp"), QStringLiteral("*.BMP")}, QDir::Files, QDir::Name));
+    const QList<QListWidgetItem *> current = posters->findItems(client.settings().posterName, Qt::MatchFixedString);
+    if (!current.isEmpty())
+        posters->setCurrentItem(current.first());
+    else if (posters->count() > 0)
+        posters->setCurrentRow(0);
+}
+
+void MiscPage::choosePoster()
+{
+    const QListWidgetItem *item = posters->currentItem();
+    if (!item)
+        return;
+    Poster poster;
+    if (poster.load(client.folder().path(), item->text()))
+        client.settings().posterName = item->text();
+    else
+        client.statusLog().add(QStringLiteral("Can't find tile proper tile ") + item->text());
+    Q_EMIT posterChanged(poster);
+}
+
+void MiscPage::showFrameColour()
+{
+    frameColour->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid palette(dark);")
+                                   .arg(Colours::toQColor(client.settings().tileFrameColor).name()));
+}
+
+} // namespace halyx

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "chat/WindowHost.h"
+
+#include <QStringList>
+
+namespace halyx::test {
+
+// A window host that records what the window layer sends, says and raises.
+class FakeWindowHost : public WindowHost
+{
+public:
+    struct RaisedEvent
+    {
+        ChatWindow *window;
+        QString name;
+        QStringList arguments;
+    };
+
+    QStringList sent;
+    QStringList status;
+    QList<RaisedEvent> events;
+    QString nickname = QStringLiteral("Me");
+    bool autoLog = false;
+    bool ignoreAll = false;
+    QString leave;
+    QString logs;
+
+    void sendLine(const QString &line) override { sent << line; }
+    void statusOutput(const QString &text) override { status << text; }
+    void raiseEvent(ChatWindow *window, const QString &name, const QStringList &arguments) override
+    {
+        events.append({window, name, arguments});
+    }
+    QString ownNickname() const override { return nickname; }
+    bool autoLogChats() const override { return autoLog; }
+    bool ignoreAllPrivateChats() const override { return ignoreAll; }
+    QString leaveMessage() const override { return leave; }
+    QString logFolder() const override { return logs; }
+    Theme themeFor(ChatKind kind, const QString &name) const override;
+};
+
+} // namespace halyx::test
