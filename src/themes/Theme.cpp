@@ -40,7 +40,9 @@ QFont NickListLook::font() const
 
 int NickListLook::rowHeight() const
 {
-    return QFontMetrics(font()).boundingRect(QLatin1Char('A')).height() + 4;
+    // The height a line of text in the list font takes (what measuring "A" as text gives), so
+    // letters with descenders are not cut by the next row.
+    return QFontMetrics(font()).height() + 4;
 }
 
 QString Theme::errorText() const

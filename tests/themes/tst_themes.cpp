@@ -342,7 +342,7 @@ void ThemesTest::nickListRowHeight()
     const int big = look.rowHeight();
     look.fontSize = 8;
     QVERIFY(big > look.rowHeight());
-    QCOMPARE(look.rowHeight(), QFontMetrics(look.font()).boundingRect(QLatin1Char('A')).height() + 4);
+    QCOMPARE(look.rowHeight(), QFontMetrics(look.font()).height() + 4);
 }
 
 QTEST_MAIN(ThemesTest)
