@@ -5,6 +5,9 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace halyx::test {
 
 quint16 freeLoopbackPort()
@@ -24,6 +27,9 @@ NgircdServer::NgircdServer(const Options &chosen)
     : options(chosen)
 {
     process.setProcessChannelMode(QProcess::MergedChannels);
+    // If the test process dies without cleaning up (a crash), the server goes with it. (Run as
+    // root, ngircd switches to "nobody", which clears this; the destructor still stops it.)
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 NgircdServer::~NgircdServer()
