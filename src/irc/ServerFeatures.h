@@ -1,0 +1,79 @@
+#pragma once
+
+#include "chat/NickList.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace halyx {
+
+struct Message;
+
+// How a channel mode letter uses the mode arguments.
+enum class ModeArgument {
+    None,        // never takes one
+    Always,      // takes one whether set or removed (lists, keys, member modes)
+    WhenSetting, // takes one only when set with "+" (a limit)
+};
+
+// A nickname as a NAMES reply lists it, its status prefixes taken off.
+struct PrefixedName
+{
+    NickGroup group = NickGroup::Other;
+    QString nick;
+};
+
+// What the server announces about itself in its 005 replies: the nickname prefixes and the mode
+// letters they stand for (PREFIX), how each channel mode letter takes arguments (CHANMODES) and
+// which characters begin a channel name (CHANTYPES). Until a server says otherwise the classic
+// rules stand: "@" operator and "+" voice, v, o, k and b always take an argument, l only when
+// set, and only "#" begins a channel. Fed every 005 reply; reset when a connection ends.
+class ServerFeatures
+{
+public:
+    ServerFeatures() { reset(); }
+
+    // Back to the classic rules.
+    void reset();
+    // Reads the tokens of one 005 reply (parameters after the nickname, up to the trailing text).
+    void apply(const Message &reply);
+    void applyTokens(const QStringList &tokens);
+
+    // Whether target names a channel: it begins with one of the channel types.
+    bool isChannel(const QString &target) const;
+    QString channelTypes() const { return chanTypes; }
+
+    // How letter takes arguments on this server.
+    ModeArgument argumentOf(QChar letter) const;
+    bool takesArgument(QChar letter, bool adding) const;
+
+    // Whether letter is a member mode (like o and v): its argument is a nickname.
+    bool isMemberMode(QChar letter) const { return prefixModes.contains(letter); }
+    // The nick list group a member mode letter gives: operator for q, a, o (and their peers),
+    // voiced for h and v. Other for letters that are no member mode.
+    NickGroup groupOfMode(QChar letter) const;
+    // The group of a status prefix character ("~", "&", "@" operator; "%", "+" voiced).
+    NickGroup groupOfPrefix(QChar prefix) const;
+    bool isPrefix(QChar c) const { return prefixChars.contains(c); }
+
+    // Takes every status prefix off a NAMES entry ("@+nick" lists several); the highest gives
+    // the group.
+    PrefixedName splitName(const QString &entry) const;
+
+    QString memberModes() const { return prefixModes; }
+    QString memberPrefixes() const { return prefixChars; }
+
+private:
+    void applyPrefix(const QString &value);
+    void applyChanModes(const QString &value);
+
+    QString prefixModes;  // member mode letters, highest first ("ov")
+    QString prefixChars;  // their prefix characters, in the same order ("@+")
+    QString listModes;    // CHANMODES type A: always an argument (lists)
+    QString alwaysModes;  // type B: always an argument
+    QString settingModes; // type C: an argument only when set
+    QString plainModes;   // type D: never an argument
+    QString chanTypes;
+};
+
+} // namespace halyx
