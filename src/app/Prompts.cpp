@@ -31,4 +31,14 @@ void DeferredPrompts::ask(const QString &question, std::function<void(bool)> ans
     waiting.push_back([question, answered](Prompts &prompts) { prompts.ask(question, answered); });
 }
 
+void DeferredPrompts::showBanList(const QString &title, const QStringList &masks,
+                                  std::function<void(const QString &)> chosen)
+{
+    if (target) {
+        target->showBanList(title, masks, std::move(chosen));
+        return;
+    }
+    waiting.push_back([title, masks, chosen](Prompts &prompts) { prompts.showBanList(title, masks, chosen); });
+}
+
 } // namespace halyx

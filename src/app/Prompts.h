@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -18,6 +19,10 @@ public:
     virtual void inform(const QString &message, std::function<void()> done = {}) = 0;
     // Asks a question answered with Yes or No.
     virtual void ask(const QString &question, std::function<void(bool yes)> answered) = 0;
+    // Shows a channel's ban masks, one row each, with "UnBan" and "Close"; chosen gets the mask
+    // of the selected row for "UnBan", or an empty text for "Close".
+    virtual void showBanList(const QString &title, const QStringList &masks,
+                             std::function<void(const QString &mask)> chosen) = 0;
 };
 
 // Holds prompts made before the window exists (during start-up) and hands them on, in order,
@@ -30,6 +35,8 @@ public:
 
     void inform(const QString &message, std::function<void()> done = {}) override;
     void ask(const QString &question, std::function<void(bool yes)> answered) override;
+    void showBanList(const QString &title, const QStringList &masks,
+                     std::function<void(const QString &mask)> chosen) override;
 
 private:
     Prompts *target = nullptr;

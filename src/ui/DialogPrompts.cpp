@@ -1,6 +1,7 @@
 #include "ui/DialogPrompts.h"
 
 #include "app/Client.h"
+#include "ui/BanListDialog.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -41,6 +42,17 @@ void DialogPrompts::ask(const QString &question, std::function<void(bool)> answe
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, box, [answered](int result) { answered(result == QMessageBox::Yes); });
     box->open();
+}
+
+void DialogPrompts::showBanList(const QString &title, const QStringList &masks,
+                                std::function<void(const QString &)> chosen)
+{
+    auto *dialog = new BanListDialog(title, masks, window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, dialog, [dialog, chosen](int result) {
+        chosen(result == QDialog::Accepted ? dialog->selectedMask() : QString());
+    });
+    dialog->open();
 }
 
 } // namespace halyx

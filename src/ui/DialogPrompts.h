@@ -21,6 +21,8 @@ public:
 
     void inform(const QString &message, std::function<void()> done = {}) override;
     void ask(const QString &question, std::function<void(bool yes)> answered) override;
+    void showBanList(const QString &title, const QStringList &masks,
+                     std::function<void(const QString &mask)> chosen) override;
 
 private:
     Client &client;

@@ -25,6 +25,18 @@ void ScriptedPrompts::ask(const QString &question, std::function<void(bool)> ans
     answered(yes);
 }
 
+void ScriptedPrompts::showBanList(const QString &title, const QStringList &masks,
+                                  std::function<void(const QString &)> chosen)
+{
+    banLists.append({title, masks});
+    QString mask;
+    if (!banChoices.empty()) {
+        mask = banChoices.front();
+        banChoices.pop_front();
+    }
+    chosen(mask);
+}
+
 BlackHolePort::BlackHolePort()
 {
     listener = ::socket(AF_INET, SOCK_STREAM, 0);

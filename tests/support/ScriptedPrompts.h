@@ -14,15 +14,22 @@ class ScriptedPrompts : public Prompts
 {
 public:
     void answerNext(bool yes) { answers.push_back(yes); }
+    // The next ban list returns this mask (empty: "Close"); without one it is closed.
+    void chooseNextBan(const QString &mask) { banChoices.push_back(mask); }
 
     void inform(const QString &message, std::function<void()> done = {}) override;
     void ask(const QString &question, std::function<void(bool yes)> answered) override;
+    void showBanList(const QString &title, const QStringList &masks,
+                     std::function<void(const QString &mask)> chosen) override;
 
     QStringList messages;
     QStringList questions;
+    // Every ban list shown: its title and its masks.
+    QList<QPair<QString, QStringList>> banLists;
 
 private:
     std::deque<bool> answers;
+    std::deque<QString> banChoices;
 };
 
 // A loopback port whose connects never complete: a listening socket with a full backlog, so the
