@@ -6,12 +6,17 @@
 #include "chat/Identity.h"
 #include "chat/Transcript.h"
 #include "chat/WindowList.h"
+#include "irc/FloodGuard.h"
+#include "irc/IgnoreGate.h"
+#include "irc/IgnoreList.h"
+#include "irc/NotifyList.h"
 #include "net/ConnectActions.h"
 #include "net/RawLog.h"
 #include "net/ServerConnection.h"
 #include "tools/RecentServers.h"
 #include "tools/ServerTree.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 namespace halyx {
@@ -29,7 +34,36 @@ Client::Client(const ProgramFolder &folder, QObject *parent)
     , servers(new ServerTree(this))
     , recent(new RecentServers(this))
     , connectors(new ConnectActions(*serverConnection, *servers, *recent, values, *ownIdentity, deferredPrompts, this))
+    , ignores(new IgnoreList(*status, *eventHub, this))
+    , notify(new NotifyList(*status, *eventHub, this))
 {
+    wireUserLists();
+}
+
+void Client::wireUserLists()
+{
+    ownIdentity->attach({[this] { return serverConnection->isConnected(); },
+                         [this](const QString &line) { serverConnection->sendLine(line); },
+                         [this](const QString &text) { status->add(text); }});
+    FloodGuard::Hooks hooks{[] { return QDateTime::currentMSecsSinceEpoch(); },
+                            [this] { return ownIdentity->currentNickname(); },
+                            [this] { return ownIdentity->nicknameAfter(ownIdentity->currentNickname()); },
+                            [this](const QString &nick) { ownIdentity->requestNickname(nick); }};
+    flood = std::make_unique<FloodGuard>(*status, *eventHub, *ignores, hooks);
+    gate = std::make_unique<IgnoreGate>(*ignores, *flood);
+
+    // The notify list is polled at the end of the login and every second housekeeping tick.
+    const auto poll = [this] {
+        const QString ison = notify->isonLine();
+        if (!ison.isEmpty())
+            serverConnection->sendLine(ison);
+    };
+    connect(serverConnection, &ServerConnection::loggedIn, this, poll);
+    connect(serverConnection, &ServerConnection::housekeepingDue, this, poll);
+    connect(serverConnection, &ServerConnection::disconnecting, this, [this] {
+        notify->resetForDisconnect();
+        windowList->closeAllChats();
+    });
 }
 
 Client::~Client() = default;
@@ -53,6 +87,13 @@ void Client::startUp()
 
     ownIdentity->setNicknames(values.nicknames, values.lastNickname);
     recent->setEntries(values.recentServers);
+    ignores->setDefaultTimeIndex(values.ignoreTimeIndex);
+    gate->setFloodProtection(values.floodProtection);
+    flood->setLimit(values.floodLines);
+    ignores->restore(values.permanentIgnores);
+    notify->setNicknames(values.notifyNicknames);
+    for (int n = 0; n < NotifyList::detailCount; ++n)
+        notify->setColumnShown(NotifyList::settingsOrder()[std::size_t(n)], values.notifyColumns[std::size_t(n)]);
     loadServerTree();
 
     currentPhase = Phase::Running;
@@ -72,6 +113,13 @@ void Client::collectSettings()
     values.nicknames = ownIdentity->nicknames();
     values.lastNickname = ownIdentity->currentNickname();
     values.recentServers = recent->entries();
+    values.ignoreTimeIndex = ignores->defaultTimeIndex();
+    values.floodProtection = gate->floodProtectionOn();
+    values.floodLines = flood->limit();
+    values.permanentIgnores = ignores->permanentNicknames();
+    values.notifyNicknames = notify->nicknames();
+    for (int n = 0; n < NotifyList::detailCount; ++n)
+        values.notifyColumns[std::size_t(n)] = notify->columnShown(NotifyList::settingsOrder()[std::size_t(n)]);
     if (const std::optional<int> bookmark = servers->changedBookmark())
         values.serverTreeBookmark = *bookmark;
 }

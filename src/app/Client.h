@@ -7,9 +7,15 @@
 
 #include <QObject>
 
+#include <memory>
+
 namespace halyx {
 
 class ConnectActions;
+class FloodGuard;
+class IgnoreGate;
+class IgnoreList;
+class NotifyList;
 class Events;
 class Identity;
 class RawLog;
@@ -54,6 +60,10 @@ public:
     ServerTree &serverTree() { return *servers; }
     RecentServers &recentServers() { return *recent; }
     ConnectActions &connectActions() { return *connectors; }
+    IgnoreList &ignoreList() { return *ignores; }
+    FloodGuard &floodGuard() { return *flood; }
+    IgnoreGate &inboundGate() { return *gate; }
+    NotifyList &notifyList() { return *notify; }
 
     // Questions and messages for the user; held until the window attaches its dialogs.
     Prompts &prompts() { return deferredPrompts; }
@@ -75,6 +85,7 @@ Q_SIGNALS:
 private:
     void collectSettings();
     void loadServerTree();
+    void wireUserLists();
 
     ProgramFolder programFolder;
     Phase currentPhase = Phase::Created;
@@ -92,6 +103,10 @@ private:
     ServerTree *servers;
     RecentServers *recent;
     ConnectActions *connectors;
+    IgnoreList *ignores;
+    std::unique_ptr<FloodGuard> flood;
+    std::unique_ptr<IgnoreGate> gate;
+    NotifyList *notify;
 };
 
 } // namespace halyx

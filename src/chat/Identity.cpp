@@ -26,6 +26,18 @@ void Identity::setNicknames(const QStringList &nicknames, const QString &preferr
     changeNickname(nicknameList.at(row < 0 ? 0 : row));
 }
 
+void Identity::requestNickname(const QString &nick)
+{
+    if (!server.isConnected || !server.isConnected()) {
+        changeNickname(nick);
+        return;
+    }
+    if (nick == current)
+        return;
+    server.send(QStringLiteral("NICK ") + nick);
+    server.status(QStringLiteral("Trying to your change Nickname to ") + nick + QStringLiteral("."));
+}
+
 void Identity::changeNickname(const QString &nick)
 {
     if (nick == current)
@@ -65,7 +77,17 @@ void Identity::deleteNicknames(QList<int> rows)
         return;
     Q_EMIT nicknamesChanged();
     const int row = rowOf(current);
-    changeNickname(nicknameList.at(row < 0 ? 0 : row));
+    requestNickname(nicknameList.at(row < 0 ? 0 : row));
+}
+
+QString Identity::nicknameAfter(const QStringList &nicknames, const QString &nick)
+{
+    if (nicknames.isEmpty())
+        return QString();
+    for (qsizetype i = 0; i < nicknames.size(); ++i)
+        if (nicknames.at(i).compare(nick, Qt::CaseInsensitive) == 0)
+            return nicknames.at((i + 1) % nicknames.size());
+    return nicknames.constFirst();
 }
 
 int Identity::rowOf(const QString &nick) const

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 namespace halyx {
 
 // The user's nicknames and the one in use. The list is kept sorted without regard to case and
@@ -20,7 +22,19 @@ public:
     // falls back to the one nickname "Yournick".
     void setNicknames(const QStringList &nicknames, const QString &preferred);
 
-    // Puts nick to use.
+    // How a nickname change reaches the server while connected.
+    struct Connection
+    {
+        std::function<bool()> isConnected;
+        std::function<void(const QString &line)> send;
+        std::function<void(const QString &text)> status;
+    };
+    void attach(Connection connection) { server = std::move(connection); }
+
+    // The user asks for nick: while disconnected it is put to use at once; while connected a
+    // different nick is asked of the server, and the change happens when the server confirms it.
+    void requestNickname(const QString &nick);
+    // Puts nick to use now (start-up, or the server confirmed it).
     void changeNickname(const QString &nick);
 
     // Adds a trimmed, non-empty nickname in its sorted place; returns its row or -1.
@@ -29,6 +43,11 @@ public:
     // Deletes the given rows, keeping at least one entry, then puts the current nickname (or the
     // first entry when it was deleted) to use.
     void deleteNicknames(QList<int> rows);
+
+    // The nickname to try after nick: the entry that follows it in the list, wrapping round, or
+    // the first entry when nick is not listed. Empty for an empty list.
+    static QString nicknameAfter(const QStringList &nicknames, const QString &nick);
+    QString nicknameAfter(const QString &nick) const { return nicknameAfter(nicknameList, nick); }
 
     // Row of the entry equal to nick ignoring case, -1 when absent.
     int rowOf(const QString &nick) const;
@@ -40,6 +59,7 @@ Q_SIGNALS:
 private:
     QStringList nicknameList;
     QString current;
+    Connection server;
 };
 
 } // namespace halyx

@@ -1,5 +1,7 @@
 #include "net/Registration.h"
 
+#include "chat/Identity.h"
+
 namespace halyx {
 
 namespace {
@@ -160,12 +162,7 @@ void Registration::tryNext(RegistrationStep &step, const QString &refused, bool 
 
 QString Registration::nextNickname(const QString &nick) const
 {
-    if (nicknames.isEmpty())
-        return QString();
-    for (qsizetype i = 0; i < nicknames.size(); ++i)
-        if (nicknames.at(i).compare(nick, Qt::CaseInsensitive) == 0)
-            return nicknames.at((i + 1) % nicknames.size());
-    return nicknames.constFirst();
+    return Identity::nicknameAfter(nicknames, nick);
 }
 
 } // namespace halyx

@@ -11,7 +11,9 @@
 #include "ui/ChatWindowView.h"
 #include "ui/FittingSplitter.h"
 #include "ui/MasterArea.h"
+#include "ui/IgnorePage.h"
 #include "ui/MiscPage.h"
+#include "ui/NotifyPage.h"
 #include "ui/ChatTextView.h"
 #include "ui/DialogPrompts.h"
 #include "ui/Icons.h"
@@ -160,8 +162,8 @@ QWidget *MainWindow::buildSettingsGroup()
     settingsGroup->addTab(you, QStringLiteral("You"));
     emptyPage(QStringLiteral("Themes"));
     emptyPage(QStringLiteral("Scripting"));
-    emptyPage(QStringLiteral("Notify List"));
-    emptyPage(QStringLiteral("Ignore"));
+    settingsGroup->addTab(new NotifyPage(client, settingsGroup), QStringLiteral("Notify List"));
+    settingsGroup->addTab(new IgnorePage(client, settingsGroup), QStringLiteral("Ignore"));
     QTabWidget *serverInfo = tabs(settingsGroup, {QStringLiteral("Message of the Day")});
     serverInfo->addTab(new RawDataPage(client, serverInfo), QStringLiteral("Raw Data"));
     settingsGroup->addTab(serverInfo,

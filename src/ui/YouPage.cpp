@@ -76,7 +76,7 @@ QWidget *YouPage::buildNicknames()
     });
     connect(remove, &QToolButton::clicked, this, &YouPage::deleteSelectedNicknames);
     connect(nicknames, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
-        client.identity().changeNickname(item->text());
+        client.identity().requestNickname(item->text());
     });
 
     Identity &identity = client.identity();

@@ -1,0 +1,65 @@
+#include "irc/FloodGuard.h"
+
+#include "app/Events.h"
+#include "app/StatusLog.h"
+#include "irc/IgnoreList.h"
+
+#include <cmath>
+
+namespace halyx {
+
+namespace {
+
+// Ages are taken in whole seconds, rounded, as the user reads a clock.
+qint64 ageSeconds(qint64 madeAt, qint64 now)
+{
+    return std::llround(double(now - madeAt) / 1000.0);
+}
+
+} // namespace
+
+FloodGuard::FloodGuard(StatusLog &statusLog, Events &eventHub, IgnoreList &ignoreList, Hooks floodHooks)
+    : status(statusLog)
+    , events(eventHub)
+    , ignores(ignoreList)
+    , hooks(std::move(floodHooks))
+{
+}
+
+void FloodGuard::setLimit(int limit)
+{
+    lineLimit = std::clamp(limit, minimumLimit, maximumLimit);
+    records.clear();
+}
+
+bool FloodGuard::isFlood(const QString &target, const QString &nickname, const QString &address)
+{
+    const qint64 now = hooks.now();
+    records.remove_if([now](const Record &record) { return ageSeconds(record.madeAt, now) > windowSeconds; });
+
+    auto record = std::find_if(records.begin(), records.end(), [&address](const Record &r) { return r.address == address; });
+    if (record == records.end()) {
+        records.push_front({nickname, address, 0, now});
+        return false;
+    }
+    ++record->count;
+    record->nickname = nickname;
+    if (record->count < lineLimit || ageSeconds(record->madeAt, now) > windowSeconds)
+        return false;
+
+    status.add(QStringLiteral("WARNING!  ") + nickname + QStringLiteral(" is Flooding you and has been placed on the Ignore List."));
+    ignores.add(nickname, address, IgnoreList::defaultTime);
+    records.erase(record);
+    events.raise(nullptr, QStringLiteral("You are being Flooded"), {nickname, address});
+
+    if (!target.startsWith(QLatin1Char('#'))) {
+        const QString next = hooks.nextNickname();
+        if (!next.isEmpty() && next != hooks.currentNickname()) {
+            status.add(QStringLiteral("WARNING!  Due to Flooding, your Nickname is being changed to ") + next + QStringLiteral("."));
+            hooks.changeNickname(next);
+        }
+    }
+    return true;
+}
+
+} // namespace halyx

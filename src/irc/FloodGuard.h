@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <list>
+
+namespace halyx {
+
+class Events;
+class IgnoreList;
+class StatusLog;
+
+// Watches how many PRIVMSG and NOTICE lines each address sends within five seconds. A user who
+// sends more than the limit is put on the ignore list; a private flood also moves the user to
+// the next of their nicknames, since the flooder is aiming at that nickname.
+class FloodGuard
+{
+public:
+    static constexpr int windowSeconds = 5;
+    static constexpr int minimumLimit = 1;
+    static constexpr int maximumLimit = 100;
+
+    struct Hooks
+    {
+        // The current time in milliseconds (injectable so tests need not wait).
+        std::function<qint64()> now;
+        std::function<QString()> currentNickname;
+        // The nickname that follows the current one in the user's list.
+        std::function<QString()> nextNickname;
+        // Puts a nickname to use (sends NICK while connected).
+        std::function<void(const QString &)> changeNickname;
+    };
+
+    FloodGuard(StatusLog &status, Events &events, IgnoreList &ignores, Hooks hooks);
+
+    int limit() const { return lineLimit; }
+    // A new limit (clamped to 1..100) starts the counting afresh.
+    void setLimit(int limit);
+
+    // Counts one line; true when it completes a flood (the line is then dropped).
+    bool isFlood(const QString &target, const QString &nickname, const QString &address);
+
+    int recordCount() const { return int(records.size()); }
+
+private:
+    struct Record
+    {
+        QString nickname;
+        QString address;
+        int count;
+        qint64 madeAt;
+    };
+
+    StatusLog &status;
+    Events &events;
+    IgnoreList &ignores;
+    Hooks hooks;
+    int lineLimit = 10;
+    std::list<Record> records; // newest first
+};
+
+} // namespace halyx
