@@ -6,10 +6,12 @@
 #include "chat/Identity.h"
 #include "chat/Transcript.h"
 #include "chat/WindowList.h"
+#include "irc/Dispatcher.h"
 #include "irc/FloodGuard.h"
 #include "irc/IgnoreGate.h"
 #include "irc/IgnoreList.h"
 #include "irc/NotifyList.h"
+#include "irc/ServerFeatures.h"
 #include "net/ConnectActions.h"
 #include "net/RawLog.h"
 #include "net/ServerConnection.h"
@@ -38,6 +40,17 @@ Client::Client(const ProgramFolder &folder, QObject *parent)
     , notify(new NotifyList(*status, *eventHub, this))
 {
     wireUserLists();
+    wireDispatcher();
+}
+
+void Client::wireDispatcher()
+{
+    features = std::make_unique<ServerFeatures>();
+    lineDispatcher = new Dispatcher({*windowList, windowHost, *ownIdentity, values, *features}, this);
+    lineDispatcher->setGate(gate.get());
+    connect(serverConnection, &ServerConnection::lineForDispatcher, lineDispatcher, &Dispatcher::handleLine);
+    // A new server may announce other features; until it does the classic rules stand.
+    connect(serverConnection, &ServerConnection::disconnecting, this, [this] { features->reset(); });
 }
 
 void Client::wireUserLists()

@@ -12,6 +12,7 @@
 namespace halyx {
 
 class ConnectActions;
+class Dispatcher;
 class FloodGuard;
 class IgnoreGate;
 class IgnoreList;
@@ -21,6 +22,7 @@ class Identity;
 class RawLog;
 class RecentServers;
 class ServerConnection;
+class ServerFeatures;
 class ServerTree;
 class StatusLog;
 class Transcript;
@@ -64,6 +66,10 @@ public:
     FloodGuard &floodGuard() { return *flood; }
     IgnoreGate &inboundGate() { return *gate; }
     NotifyList &notifyList() { return *notify; }
+    // What the server announced about itself (005); the classic rules until it does.
+    ServerFeatures &serverFeatures() { return *features; }
+    // Acts on every line other users send (lineForDispatcher) and on channel mode reports.
+    Dispatcher &dispatcher() { return *lineDispatcher; }
 
     // Questions and messages for the user; held until the window attaches its dialogs.
     Prompts &prompts() { return deferredPrompts; }
@@ -86,6 +92,7 @@ private:
     void collectSettings();
     void loadServerTree();
     void wireUserLists();
+    void wireDispatcher();
 
     ProgramFolder programFolder;
     Phase currentPhase = Phase::Created;
@@ -107,6 +114,8 @@ private:
     std::unique_ptr<FloodGuard> flood;
     std::unique_ptr<IgnoreGate> gate;
     NotifyList *notify;
+    std::unique_ptr<ServerFeatures> features;
+    Dispatcher *lineDispatcher = nullptr;
 };
 
 } // namespace halyx

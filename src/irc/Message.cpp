@@ -33,6 +33,7 @@ QString withoutLeadingColon(const QString &text)
 Message Message::cut(const QString &line, Source source)
 {
     Message m;
+    m.line = line;
     qsizetype pos = 0;
     bool blank = false;
     bool anyBlank = false;

@@ -20,6 +20,7 @@ struct Message
     enum class Source { Invalid, User, Server };
 
     Source source = Source::Invalid;
+    QString line;      // the whole line as received
     QString prefix;    // the word after the leading ":", as received ("nick!user@host" or a server name)
     QString nick;      // user lines: the text before "!", as received
     QString nickLower; // user lines: nick lower-cased, for every comparison

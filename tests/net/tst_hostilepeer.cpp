@@ -163,5 +163,5 @@ void HostilePeerTest::burstOfLinesIsHandledInOrder()
     }
 }
 
-QTEST_GUILESS_MAIN(HostilePeerTest)
+QTEST_MAIN(HostilePeerTest)
 #include "tst_hostilepeer.moc"

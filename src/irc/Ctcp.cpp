@@ -1,0 +1,185 @@
+#include "irc/Ctcp.h"
+
+#include "app/Settings.h"
+#include "chat/ChatWindow.h"
+#include "chat/FormatCodes.h"
+#include "chat/WindowHost.h"
+#include "chat/WindowList.h"
+#include "irc/DccRequests.h"
+#include "irc/Message.h"
+#include "irc/ServerFeatures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <array>
+
+namespace halyx {
+
+namespace Ctcp {
+
+bool isCtcp(const QString &text)
+{
+    return text.size() >= 2 && text.front() == marker && text.back() == marker;
+}
+
+QString body(const QString &text)
+{
+    return text.mid(1, text.size() - 2);
+}
+
+QString wrap(const QString &body)
+{
+    return marker + body + marker;
+}
+
+} // namespace Ctcp
+
+namespace {
+
+// DCC requests by their beginning (lower-cased), tried in this order.
+using DccHandler = void (DccRequests::*)(const DccRequest &);
+struct DccRoute
+{
+    QLatin1StringView beginning;
+    DccHandler handler;
+};
+const std::array dccRoutes{
+    DccRoute{QLatin1StringView("dcc send "), &DccRequests::fileOffered},
+    DccRoute{QLatin1StringView("dcc accept "), &DccRequests::resumeAccepted},
+    DccRoute{QLatin1StringView("dcc chat chat"), &DccRequests::chatOffered},
+    DccRoute{QLatin1StringView("dcc resume"), &DccRequests::resumeRequested},
+};
+
+QString notice(const QString &nick, const QString &ctcpBody)
+{
+    return QStringLiteral("NOTICE ") + nick + QStringLiteral(" :") + Ctcp::wrap(ctcpBody);
+}
+
+} // namespace
+
+CtcpRequests::CtcpRequests(const Parts &parts)
+    : parts(parts)
+    , now([] { return QDateTime::currentDateTime(); })
+{
+}
+
+void CtcpRequests::request(const Message &m)
+{
+    const QString body = Ctcp::body(m.rest);
+    const QString lower = body.toLower();
+    if (lower.section(QLatin1Char(' '), 0, 0) == QLatin1String("sound"))
+        sound(m, body);
+    else if (lower == QLatin1String("version"))
+        version(m);
+    else if (lower == QLatin1String("time"))
+        time(m);
+    else if (lower.startsWith(QLatin1String("ping")))
+        ping(m, body);
+    else if (lower.startsWith(QLatin1String("action")))
+        action(m, body);
+    else
+        dccRequest(m, body);
+}
+
+void CtcpRequests::version(const Message &m)
+{
+    const ReplyMessage &reply = parts.settings.versionReply;
+    if (!reply.enabled || reply.text.trimmed().isEmpty())
+        return;
+    parts.host.sendLine(notice(m.nickLower, QStringLiteral("VERSION ") + FormatCodes::toWire(reply.text)));
+    parts.host.raiseEvent(nullptr, QStringLiteral("Inbound VERSION"), {m.nick, m.userHost});
+}
+
+void CtcpRequests::time(const Message &m)
+{
+    const QString stamp = QLocale().toString(now(), QLocale::LongFormat);
+    parts.host.sendLine(notice(m.nickLower, QStringLiteral("TIME ") + stamp));
+    sendReplyMessage(m.nickLower, parts.settings.timeReply.text, parts.settings.timeReply.enabled);
+    parts.host.raiseEvent(nullptr, QStringLiteral("Inbound TIME"), {m.nick, m.userHost});
+}
+
+void CtcpRequests::ping(const Message &m, const QString &body)
+{
+    // The body goes back unchanged, so the asker can work out the round trip from it.
+    parts.host.sendLine(notice(m.nickLower, body));
+    sendReplyMessage(m.nickLower, parts.settings.pingReply.text, parts.settings.pingReply.enabled);
+    parts.host.raiseEvent(nullptr, QStringLiteral("Inbound PING"), {m.nick, m.userHost});
+}
+
+void CtcpRequests::sendReplyMessage(const QString &nick, const QString &text, bool enabled)
+{
+    // An empty message would only earn an error from the server.
+    if (enabled && !text.trimmed().isEmpty())
+        parts.host.sendLine(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :") + FormatCodes::toWire(text));
+}
+
+void CtcpRequests::action(const Message &m, const QString &body)
+{
+    const QString line = QLatin1Char('*') + m.nick + QLatin1Char(' ') + body.mid(7);
+    if (parts.features.isChannel(m.target)) {
+        if (ChatWindow *window = parts.windows.findChannel(m.target)) {
+            parts.windows.addLine(window, line, LineKind::Other);
+            parts.host.raiseEvent(window, QStringLiteral("Inbound Action"), {m.nick, body.mid(7)});
+        }
+        return;
+    }
+    parts.windows.privateMessageArrived(m.nick, m.userHost, line);
+}
+
+void CtcpRequests::sound(const Message &m, const QString &body)
+{
+    const QString text = body.mid(6);
+    const QString path = soundPath(text.trimmed().toLower());
+    if (!path.isEmpty() && playSound)
+        playSound(path);
+    ChatWindow *window = parts.features.isChannel(m.target) ? parts.windows.findChannel(m.target)
+                                                            : parts.windows.findPrivateChat(m.nick);
+    if (!window)
+        return; // a sound never opens a window
+    parts.windows.addLine(window, QLatin1Char('*') + m.nick + QStringLiteral(" Plays ") + text, LineKind::Other);
+    parts.host.raiseEvent(window, QStringLiteral("Inbound SOUND"), {m.nick, text});
+}
+
+QString CtcpRequests::soundPath(const QString &name) const
+{
+    // Another user names the file: only a plain file name inside the sound folder is taken,
+    // never a path that climbs out of it.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || name == QLatin1String("..") || name == QLatin1String("."))
+        return {};
+    return QDir(parts.settings.soundCommandFolder).filePath(name);
+}
+
+void CtcpRequests::soundFileRequest(const Message &m, const QString &text)
+{
+    if (!dcc || !parts.settings.soundRequestsAccepted)
+        return;
+    const QString request = text.mid(1);
+    const qsizetype blank = request.indexOf(QLatin1Char(' '));
+    if (blank < 0)
+        return;
+    const QString addressee = request.left(blank);
+    if (addressee.compare(parts.host.ownNickname(), Qt::CaseInsensitive) != 0)
+        return;
+    const QString path = soundPath(request.mid(blank + 1).trimmed());
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    dcc->sendSoundFile(m.nick, path);
+}
+
+void CtcpRequests::dccRequest(const Message &m, const QString &body)
+{
+    if (!dcc)
+        return;
+    const QString lower = body.toLower();
+    for (const DccRoute &route : dccRoutes) {
+        if (lower.startsWith(route.beginning)) {
+            (dcc->*route.handler)(DccRequest{m.nick, m.userHost, body, m.line});
+            return;
+        }
+    }
+}
+
+} // namespace halyx

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+namespace halyx {
+
+class DccRequests;
+class ServerFeatures;
+class WindowHost;
+class WindowList;
+struct Message;
+struct Settings;
+
+// CTCP: text a PRIVMSG or NOTICE carries between two 0x01 bytes.
+namespace Ctcp {
+
+inline constexpr QChar marker{0x01};
+
+// Whether text is a CTCP message: it begins and ends with 0x01 (a lone 0x01 is not one).
+bool isCtcp(const QString &text);
+// The text between the two 0x01 bytes.
+QString body(const QString &text);
+// body wrapped in 0x01 bytes.
+QString wrap(const QString &body);
+
+} // namespace Ctcp
+
+// Answers and shows the CTCP requests other users send: VERSION, TIME and PING with the reply
+// texts of the "You" page, ACTION, SOUND, and DCC requests, which go to the DCC part by their
+// beginning. Also checks "!" requests for sound files.
+class CtcpRequests
+{
+public:
+    struct Parts
+    {
+        WindowList &windows;
+        WindowHost &host;
+        const Settings &settings;
+        const ServerFeatures &features;
+    };
+
+    explicit CtcpRequests(const Parts &parts);
+
+    void setDccRequests(DccRequests *requests) { dcc = requests; }
+    // The local date and time the TIME reply reads (the clock, replaceable in tests).
+    void setClock(std::function<QDateTime()> clock) { now = std::move(clock); }
+    // Where a received SOUND goes to be played.
+    void setSoundPlayer(std::function<void(const QString &path)> play) { playSound = std::move(play); }
+
+    // A PRIVMSG whose text is a CTCP request.
+    void request(const Message &m);
+    // A plain PRIVMSG beginning with "!": another user asks the one named after it for a sound
+    // file; the file is sent when it is the user's, in the sound folder, and serving is on.
+    void soundFileRequest(const Message &m, const QString &text);
+
+    // The path of a sound file named by another user, inside the sound folder; empty when the
+    // name would reach outside it.
+    QString soundPath(const QString &name) const;
+
+private:
+    void version(const Message &m);
+    void time(const Message &m);
+    void ping(const Message &m, const QString &body);
+    void action(const Message &m, const QString &body);
+    void sound(const Message &m, const QString &body);
+    void dccRequest(const Message &m, const QString &body);
+    void sendReplyMessage(const QString &nick, const QString &text, bool enabled);
+
+    Parts parts;
+    DccRequests *dcc = nullptr;
+    std::function<QDateTime()> now;
+    std::function<void(const QString &)> playSound;
+};
+
+} // namespace halyx

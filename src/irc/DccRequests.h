@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace halyx {
+
+// A DCC request that arrived inside a CTCP PRIVMSG: the sender, the CTCP text without its 0x01
+// bytes, and the whole received line (an offer waiting behind an open prompt is kept as that line
+// and handed back to the dispatcher when its turn comes).
+struct DccRequest
+{
+    QString nick;
+    QString userHost;
+    QString text;
+    QString line;
+};
+
+// Where the dispatcher hands what belongs to direct connections: DCC offers and the resume
+// exchange, the file server's trigger word and sound files other users ask for. The DCC part of
+// the client implements it; while none is attached these are not acted upon.
+class DccRequests
+{
+public:
+    virtual ~DccRequests() = default;
+
+    virtual void fileOffered(const DccRequest &request) = 0;     // "DCC SEND ..."
+    virtual void resumeAccepted(const DccRequest &request) = 0;  // "DCC ACCEPT ..."
+    virtual void chatOffered(const DccRequest &request) = 0;     // "DCC CHAT chat ..."
+    virtual void resumeRequested(const DccRequest &request) = 0; // "DCC RESUME ..."
+
+    // A channel or private text, before it is shown: the file server offers itself to nick when
+    // it is on and the text is its trigger word.
+    virtual void textReceived(const QString &nick, const QString &text) = 0;
+    // Sends a sound file that nick asked for with "!" (the checks were made).
+    virtual void sendSoundFile(const QString &nick, const QString &path) = 0;
+};
+
+} // namespace halyx

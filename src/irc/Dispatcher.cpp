@@ -1,0 +1,386 @@
+#include "irc/Dispatcher.h"
+
+#include "app/Settings.h"
+#include "chat/ChatWindow.h"
+#include "chat/FormatCodes.h"
+#include "chat/Identity.h"
+#include "chat/NickList.h"
+#include "chat/WindowHost.h"
+#include "chat/WindowList.h"
+#include "irc/Ctcp.h"
+#include "irc/DccRequests.h"
+#include "irc/InboundGate.h"
+#include "irc/ModeChanges.h"
+#include "irc/ServerFeatures.h"
+
+namespace halyx {
+
+namespace {
+
+// Event names, as sounds and scripting objects know them.
+namespace Event {
+const QString youJoining = QStringLiteral("you joining channel");
+const QString userJoining = QStringLiteral("a user is joining channel");
+const QString userLeaving = QStringLiteral("a user is leaving channel");
+const QString userQuitting = QStringLiteral("a user is quitting irc");
+const QString userNick = QStringLiteral("A User is Changing Nickname");
+const QString youNick = QStringLiteral("You Changing Nickname");
+const QString topicChanged = QStringLiteral("Channel Topic has Changed");
+const QString invited = QStringLiteral("you receiving invitation to join a channel");
+const QString userKicked = QStringLiteral("a user is kicked from channel");
+const QString youKicked = QStringLiteral("you being kicked from channel");
+const QString inboundMessage = QStringLiteral("Inbound Message");
+const QString channelNotice = QStringLiteral("Channel Notice");
+} // namespace Event
+
+// CTCP replies that answer the user's own requests; other replies are shown as private text.
+bool isInquiryReply(const QString &command)
+{
+    return command == QLatin1String("VERSION") || command == QLatin1String("TIME") || command == QLatin1String("PING");
+}
+
+QString withoutLeadingColon(const QString &text)
+{
+    return text.startsWith(QLatin1Char(':')) ? text.mid(1) : text;
+}
+
+} // namespace
+
+QString Dispatcher::modeReportLine(const QString &channelModes)
+{
+    return QLatin1Char(':') + modeReportNick() + QStringLiteral("!mode@bypass MODE ") + channelModes;
+}
+
+Dispatcher::Dispatcher(const Parts &parts, QObject *parent)
+    : QObject(parent)
+    , parts(parts)
+    , ctcp(std::make_unique<CtcpRequests>(CtcpRequests::Parts{parts.windows, parts.host, parts.settings, parts.features}))
+{
+    ctcp->setSoundPlayer([this](const QString &path) { Q_EMIT soundReceived(path); });
+}
+
+Dispatcher::~Dispatcher() = default;
+
+void Dispatcher::setDccRequests(DccRequests *requests)
+{
+    dcc = requests;
+    ctcp->setDccRequests(requests);
+}
+
+void Dispatcher::setClock(std::function<QDateTime()> clock)
+{
+    ctcp->setClock(std::move(clock));
+}
+
+const QHash<QString, Dispatcher::Handler> &Dispatcher::handlers()
+{
+    static const QHash<QString, Handler> table{
+        {QStringLiteral("JOIN"), &Dispatcher::onJoin},       {QStringLiteral("PART"), &Dispatcher::onPart},
+        {QStringLiteral("QUIT"), &Dispatcher::onQuit},       {QStringLiteral("NICK"), &Dispatcher::onNick},
+        {QStringLiteral("TOPIC"), &Dispatcher::onTopic},     {QStringLiteral("INVITE"), &Dispatcher::onInvite},
+        {QStringLiteral("KICK"), &Dispatcher::onKick},       {QStringLiteral("PRIVMSG"), &Dispatcher::onPrivmsg},
+        {QStringLiteral("NOTICE"), &Dispatcher::onNotice},   {QStringLiteral("MODE"), &Dispatcher::onMode},
+    };
+    return table;
+}
+
+void Dispatcher::handleLine(const QString &line)
+{
+    const Message message = Message::fromUser(line);
+    if (message.isValid())
+        handle(message);
+}
+
+void Dispatcher::handle(const Message &message)
+{
+    const auto handler = handlers().constFind(message.command);
+    if (handler == handlers().cend())
+        return; // commands this client does not act on
+    if (!passesGate(message))
+        return;
+    (this->**handler)(message);
+}
+
+bool Dispatcher::passesGate(const Message &m)
+{
+    if (!inboundGate || (m.command != QLatin1String("PRIVMSG") && m.command != QLatin1String("NOTICE")))
+        return true;
+    if (inboundGate->isIgnored(m.nickLower, m.userHost))
+        return false;
+    return !inboundGate->floodProtectionOn() || inboundGate->passesFloodCheck(m.target, m.nick, m.userHost);
+}
+
+bool Dispatcher::isOwn(const QString &nick) const
+{
+    return nick.compare(parts.host.ownNickname(), Qt::CaseInsensitive) == 0;
+}
+
+bool Dispatcher::isChannel(const QString &target) const
+{
+    return parts.features.isChannel(target);
+}
+
+void Dispatcher::raise(ChatWindow *window, const QString &name, const QStringList &arguments)
+{
+    parts.host.raiseEvent(window, name, arguments);
+}
+
+void Dispatcher::status(const QString &text)
+{
+    parts.host.statusOutput(text);
+}
+
+void Dispatcher::send(const QString &line)
+{
+    parts.host.sendLine(line);
+}
+
+void Dispatcher::onJoin(const Message &m)
+{
+    const QString channel = m.target;
+    if (channel.isEmpty())
+        return;
+    if (isOwn(m.nick)) {
+        // A second echo of the same join finds the window already there.
+        if (!parts.windows.findChannel(channel))
+            parts.windows.createChannel(channel);
+        status(QStringLiteral("Joined ") + channel);
+        raise(nullptr, Event::youJoining, {channel});
+        // The reply (324) comes back as a mode report and sets the window's mode fields.
+        send(QStringLiteral("MODE ") + channel);
+        return;
+    }
+    ChatWindow *window = parts.windows.findChannel(channel);
+    if (!window || window->nickList()->contains(m.nick))
+        return;
+    window->nickList()->add(NickGroup::Other, m.nick);
+    if (!window->hidden().joins)
+        parts.windows.addLine(window,
+                              QStringLiteral("*** ") + m.nick + QStringLiteral(" (") + m.userHost
+                                  + QStringLiteral(") has Joined the Channel."),
+                              LineKind::Server);
+    raise(window, Event::userJoining, {m.nick, m.userHost, channel});
+}
+
+void Dispatcher::onPart(const Message &m)
+{
+    // The user's own part: the window was closed when the user left.
+    if (isOwn(m.nick))
+        return;
+    ChatWindow *window = parts.windows.findChannel(m.target);
+    if (!window || !window->nickList()->remove(m.nick))
+        return;
+    if (window->hidden().parts)
+        return;
+    parts.windows.addLine(window, QStringLiteral("*** ") + m.nick + QStringLiteral(" has Left the Channel."), LineKind::Server);
+    raise(window, Event::userLeaving, {m.nick, QString(), m.target});
+}
+
+void Dispatcher::onQuit(const Message &m)
+{
+    if (isOwn(m.nick))
+        return;
+    // The protocol's reading of the reason keeps colons inside it.
+    const QString reason = m.parameters().value(0);
+    const QString line = QStringLiteral("*** ") + m.nick + QStringLiteral(" has Quit IRC (") + reason + QLatin1Char(')');
+    for (ChatWindow *window : parts.windows.chatWindows()) {
+        if (window->isChannel()) {
+            if (!window->nickList()->remove(m.nick) || window->hidden().quits)
+                continue;
+            parts.windows.addLine(window, line, LineKind::Server);
+            raise(window, Event::userQuitting, {m.nick, reason});
+        } else if (window->nick().compare(m.nick, Qt::CaseInsensitive) == 0) {
+            parts.windows.addLine(window, line, LineKind::Server);
+        }
+    }
+}
+
+void Dispatcher::onNick(const Message &m)
+{
+    const QString oldNick = m.nick;
+    const QString newNick = m.target;
+    if (newNick.isEmpty())
+        return;
+    const bool own = isOwn(oldNick);
+    const QString line = QStringLiteral("*** ") + oldNick + QStringLiteral(" is now ") + newNick + QLatin1Char('.');
+
+    if (own) {
+        parts.identity.changeNickname(newNick);
+        if (parts.identity.rowOf(newNick) < 0)
+            parts.identity.addNickname(newNick);
+    }
+    for (ChatWindow *window : parts.windows.chatWindows()) {
+        if (window->isChannel()) {
+            if (window->nickList()->rename(oldNick, newNick))
+                parts.windows.addLine(window, line, LineKind::Server);
+        } else if (window->nick().compare(oldNick, Qt::CaseInsensitive) == 0) {
+            parts.windows.addLine(window, line, LineKind::Server);
+            window->setNick(newNick);
+        } else if (own) {
+            parts.windows.addLine(window, line, LineKind::Server);
+        }
+    }
+    if (own) {
+        status(QStringLiteral("You are now ") + newNick + QLatin1Char('.'));
+        raise(nullptr, Event::youNick, {oldNick, newNick});
+    } else {
+        raise(nullptr, Event::userNick, {oldNick, newNick});
+    }
+}
+
+void Dispatcher::onTopic(const Message &m)
+{
+    ChatWindow *window = parts.windows.findChannel(m.target);
+    if (!window)
+        return;
+    window->setTopic(m.rest);
+    parts.windows.addLine(window, QStringLiteral("TOPIC by ") + m.nick + QStringLiteral(": ") + m.rest, LineKind::Server);
+    raise(window, Event::topicChanged, {m.target, m.rest});
+}
+
+void Dispatcher::onInvite(const Message &m)
+{
+    const QString channel = m.rest.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    if (channel.isEmpty())
+        return;
+    raise(nullptr, Event::invited, {channel, m.nick});
+    status(m.nick + QStringLiteral(" has Invited you to ") + channel + QLatin1Char('.'));
+    // Only a channel name is joined: "JOIN 0" would leave every channel.
+    if (parts.settings.joinOnInvite && isChannel(channel)) {
+        send(QStringLiteral("JOIN ") + channel);
+        status(QStringLiteral("Trying to Join ") + channel + QLatin1Char('.'));
+    }
+}
+
+void Dispatcher::onKick(const Message &m)
+{
+    const QString &channel = m.target;
+    const qsizetype blank = m.rest.indexOf(QLatin1Char(' '));
+    const QString kicked = blank < 0 ? m.rest : m.rest.left(blank);
+    const QString reason = blank < 0 ? QString() : withoutLeadingColon(m.rest.mid(blank + 1)).trimmed();
+    if (kicked.isEmpty())
+        return;
+    // A kick without a reason of its own names the kicker; both read as the short form.
+    const bool shortForm = reason.isEmpty() || reason.compare(m.nick, Qt::CaseInsensitive) == 0;
+    ChatWindow *window = parts.windows.findChannel(channel);
+
+    if (isOwn(kicked)) {
+        if (window)
+            parts.windows.closeWindow(window);
+        status(shortForm ? QStringLiteral("You were Kicked from ") + channel + QStringLiteral(" by ") + m.nick + QLatin1Char('.')
+                         : QStringLiteral("You were Kicked from ") + channel + QStringLiteral(" by ") + m.nick
+                               + QStringLiteral(" (") + FormatCodes::strip(reason) + QStringLiteral(")."));
+        raise(nullptr, Event::youKicked, {m.nick, channel, reason});
+        return;
+    }
+    if (!window || !window->nickList()->remove(kicked))
+        return;
+    if (!window->hidden().kicks) {
+        const QString head = QStringLiteral("*** ") + kicked + QStringLiteral(" has been Kicked by ") + m.nick;
+        parts.windows.addLine(window,
+                              shortForm ? head + QLatin1Char('.') : head + QStringLiteral(" (") + reason + QChar(0x0F) + QLatin1Char(')'),
+                              LineKind::Server);
+    }
+    raise(window, Event::userKicked, {m.nick, channel, kicked});
+}
+
+void Dispatcher::onPrivmsg(const Message &m)
+{
+    if (Ctcp::isCtcp(m.rest)) {
+        ctcp->request(m);
+        return;
+    }
+    const QString &text = m.rest;
+    const bool soundRequest = text.startsWith(QLatin1Char('!'));
+    if (isChannel(m.target)) {
+        ChatWindow *window = parts.windows.findChannel(m.target);
+        if (!window)
+            return;
+        if (dcc)
+            dcc->textReceived(m.nick, text);
+        parts.windows.addLine(window, QLatin1Char('<') + m.nick + QStringLiteral("> ") + text, LineKind::Other);
+        raise(window, Event::inboundMessage, {m.nick, text, m.target});
+        if (soundRequest)
+            ctcp->soundFileRequest(m, text);
+        return;
+    }
+    if (soundRequest) {
+        ctcp->soundFileRequest(m, text);
+        return;
+    }
+    if (parts.settings.awayMessage.enabled) {
+        answerWhileAway(m);
+    } else {
+        awayAnswered.clear();
+    }
+    if (dcc)
+        dcc->textReceived(m.nick, text);
+    parts.windows.privateMessageArrived(m.nick, m.userHost, QLatin1Char('<') + m.nick + QStringLiteral("> ") + text);
+}
+
+void Dispatcher::answerWhileAway(const Message &m)
+{
+    // Each sender is told once per away spell: two clients that are both away would otherwise
+    // answer each other's answers for ever.
+    const QString away = parts.settings.awayMessage.text.trimmed();
+    if (away.isEmpty() || awayAnswered.contains(m.nickLower))
+        return;
+    awayAnswered.insert(m.nickLower);
+    send(QStringLiteral("PRIVMSG ") + m.nick + QStringLiteral(" :") + FormatCodes::toWire(away));
+}
+
+void Dispatcher::onNotice(const Message &m)
+{
+    QString text = m.rest;
+    if (Ctcp::isCtcp(text)) {
+        text = Ctcp::body(text).trimmed();
+        const qsizetype blank = text.indexOf(QLatin1Char(' '));
+        const QString command = (blank < 0 ? text : text.left(blank)).toUpper();
+        if (isInquiryReply(command)) {
+            Q_EMIT ctcpReplyReceived(m, command, blank < 0 ? QString() : text.mid(blank + 1));
+            return;
+        }
+    }
+    if (isChannel(m.target)) {
+        ChatWindow *window = parts.windows.findChannel(m.target);
+        if (!window)
+            return;
+        parts.windows.addLine(window, QStringLiteral("NOTICE from ") + m.nick + QStringLiteral(": ") + text, LineKind::Server);
+        raise(window, Event::channelNotice, {m.nick, text});
+        return;
+    }
+    // Offers that a DCC peer also announces as a notice are already on their way as requests.
+    const QString lower = text.toLower();
+    if (lower.startsWith(QLatin1String("dcc chat")) || lower.startsWith(QLatin1String("dcc send")))
+        return;
+    parts.windows.privateMessageArrived(m.nick, m.userHost, QLatin1Char('<') + m.nick + QStringLiteral("> ") + text);
+}
+
+void Dispatcher::onMode(const Message &m)
+{
+    // User modes and channels the user is not in have no window to update.
+    ChatWindow *window = isChannel(m.target) ? parts.windows.findChannel(m.target) : nullptr;
+    if (!window)
+        return;
+    QStringList arguments = m.restWords();
+    if (arguments.isEmpty())
+        return;
+    const QString modeString = arguments.takeFirst();
+    const bool report = m.nickLower == modeReportNick();
+    const QString ownNick = parts.host.ownNickname();
+
+    const QList<ModeChange> changes = ModeChanges::parse(modeString, arguments, parts.features);
+    for (const ModeChange &change : changes) {
+        const ModeOutcome outcome = ModeChanges::apply(*window, change, m.nick, ownNick, parts.features);
+        // A report of the modes a channel already has changes the fields silently.
+        const bool shown = !report && !outcome.line.isEmpty();
+        if (shown)
+            parts.windows.addLine(window, outcome.line, LineKind::Server);
+        for (const ModeOutcome::Event &event : outcome.events) {
+            if (!event.withLine || shown)
+                raise(window, event.name, event.arguments);
+        }
+    }
+}
+
+} // namespace halyx

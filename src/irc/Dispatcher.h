@@ -1,0 +1,105 @@
+#pragma once
+
+#include "irc/Message.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace halyx {
+
+class ChatWindow;
+class CtcpRequests;
+class DccRequests;
+class Identity;
+class InboundGate;
+class ServerFeatures;
+class WindowHost;
+class WindowList;
+struct Settings;
+
+// Acts on every line another user (or the user, echoed) sends through the server: joins, parts,
+// quits, nickname changes, topics, invitations, kicks, channel modes and the text of PRIVMSG and
+// NOTICE. Each line is parsed once, passes the ignore and flood checks when it carries text, and
+// goes to its command's handler; each handler updates the windows first and then shows lines and
+// raises events. CTCP requests go to CtcpRequests; CTCP replies leave through ctcpReplyReceived.
+class Dispatcher : public QObject
+{
+    Q_OBJECT
+public:
+    // The source of the line the channel mode reply (324) is turned into: a report of the modes a
+    // channel has, applied silently, rather than a change someone made.
+    static QString modeReportNick() { return QStringLiteral("joinmodecuziamawhanger"); }
+    // The line that applies a 324 reply whose text after the nickname is channelModes
+    // ("#channel +tnl 50").
+    static QString modeReportLine(const QString &channelModes);
+
+    struct Parts
+    {
+        WindowList &windows;
+        WindowHost &host; // sending, status entries, events, the own nickname
+        Identity &identity;
+        const Settings &settings;
+        const ServerFeatures &features;
+    };
+
+    explicit Dispatcher(const Parts &parts, QObject *parent = nullptr);
+    ~Dispatcher() override;
+
+    // The ignore list and flood guard; without one nothing is ignored.
+    void setGate(InboundGate *gate) { inboundGate = gate; }
+    // The DCC part; without one DCC requests, the file server trigger and sound file requests are
+    // not acted upon.
+    void setDccRequests(DccRequests *requests);
+    // The local date and time a TIME request is answered with (replaceable in tests).
+    void setClock(std::function<QDateTime()> clock);
+
+    // One received line from a user.
+    void handleLine(const QString &line);
+    void handle(const Message &message);
+
+Q_SIGNALS:
+    // A NOTICE carrying a CTCP reply to one of the user's own requests (VERSION, TIME or PING):
+    // command upper-cased, body the text after it and its blank. Other replies are shown as
+    // private text.
+    void ctcpReplyReceived(const halyx::Message &message, const QString &command, const QString &body);
+    // A CTCP SOUND to play: the file in the sound folder (the sound part decides whether sounds
+    // are switched off).
+    void soundReceived(const QString &path);
+
+private:
+    using Handler = void (Dispatcher::*)(const Message &);
+    static const QHash<QString, Handler> &handlers();
+
+    void onJoin(const Message &m);
+    void onPart(const Message &m);
+    void onQuit(const Message &m);
+    void onNick(const Message &m);
+    void onTopic(const Message &m);
+    void onInvite(const Message &m);
+    void onKick(const Message &m);
+    void onPrivmsg(const Message &m);
+    void onNotice(const Message &m);
+    void onMode(const Message &m);
+
+    bool passesGate(const Message &m);
+    bool isOwn(const QString &nick) const;
+    bool isChannel(const QString &target) const;
+    void raise(ChatWindow *window, const QString &name, const QStringList &arguments);
+    void status(const QString &text);
+    void send(const QString &line);
+    void answerWhileAway(const Message &m);
+
+    Parts parts;
+    InboundGate *inboundGate = nullptr;
+    DccRequests *dcc = nullptr;
+    std::unique_ptr<CtcpRequests> ctcp;
+    QSet<QString> awayAnswered; // senders told the away message since away was switched on
+};
+
+} // namespace halyx

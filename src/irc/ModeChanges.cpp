@@ -1,0 +1,195 @@
+#include "irc/ModeChanges.h"
+
+#include "chat/ChatWindow.h"
+#include "chat/NickList.h"
+#include "irc/ServerFeatures.h"
+
+#include <array>
+
+namespace halyx {
+
+namespace {
+
+const QString modeChanged = QStringLiteral("Channel Mode has Changed");
+
+// The on/off channel modes: the field each sets and the words its line ends with.
+struct FlagMode
+{
+    char letter;
+    bool ChannelModes::*field;
+    const char *onText;
+    const char *offText;
+};
+
+constexpr std::array flagModes{
+    FlagMode{'m', &ChannelModes::moderated, "Moderated.", "UnModerated."},
+    FlagMode{'n', &ChannelModes::noOutsideMessages, "No Outside Messages Allowed.", "Outside Messages Allowed."},
+    FlagMode{'t', &ChannelModes::topicByOperatorsOnly, "Topic Changes by Ops Only.", "Topic Changes can be made by anyone."},
+    FlagMode{'p', &ChannelModes::isPrivate, "Private.", "Public"},
+    FlagMode{'s', &ChannelModes::secret, "Secret.", "Public"},
+    FlagMode{'i', &ChannelModes::inviteOnly, "Invite Only.", "Not Invite Only."},
+};
+
+// Member modes: the texts of the line and the events for others and for the user.
+struct MemberMode
+{
+    char letter;
+    bool adding;
+    const char *before; // setter + before + target + after
+    const char *after;
+    const char *otherEvent;
+    const char *ownEvent;
+};
+
+constexpr std::array memberModes{
+    MemberMode{'o', true, " has given ", " Ops.", "A User is Promoted to Channel Operator", "You are Promoted to Channel Operator"},
+    MemberMode{'o', false, " has De-Opped ", ".", "A User is No longer Channel Operator", "You are No longer Channel Operator"},
+    MemberMode{'v', true, " has given ", " Voice.", "A User is Promoted to Channel Voice", "You are Promoted to Channel Voice"},
+    MemberMode{'v', false, " has De-Voiced ", ".", "A User is No longer Channel Voice", "You are No longer Channel Voice"},
+};
+
+QString signed_(const ModeChange &change)
+{
+    return QString(change.adding ? QLatin1Char('+') : QLatin1Char('-')) + change.letter;
+}
+
+OwnStatus ownStatusOf(NickGroup group)
+{
+    switch (group) {
+    case NickGroup::Operator: return OwnStatus::Operator;
+    case NickGroup::Voiced: return OwnStatus::Voiced;
+    case NickGroup::Other: return OwnStatus::Other;
+    }
+    return OwnStatus::Other;
+}
+
+// The group a member shows after a member mode change. Gaining a rank shows it unless the member
+// already shows a higher one (an operator given voice is still an operator); losing the rank the
+// member shows leaves the member without one, losing a lower rank changes nothing.
+NickGroup groupAfter(NickGroup current, NickGroup rank, bool adding)
+{
+    if (adding)
+        return char(rank) < char(current) ? rank : current;
+    return rank == current ? NickGroup::Other : current;
+}
+
+ModeOutcome applyMember(ChatWindow &window, const ModeChange &change, const QString &setter,
+                        const QString &ownNick, const ServerFeatures &features)
+{
+    ModeOutcome out;
+    NickList *members = window.nickList();
+    const QString &target = change.argument;
+    // A member the list does not know leaves the window as it is.
+    if (!members || !members->contains(target))
+        return out;
+    const NickGroup rank = features.groupOfMode(change.letter);
+    const NickGroup now = groupAfter(members->groupOf(target), rank, change.adding);
+    members->setGroup(target, now);
+    const bool isOwn = target.compare(ownNick, Qt::CaseInsensitive) == 0;
+    if (isOwn)
+        window.setOwnStatus(ownStatusOf(now));
+
+    for (const MemberMode &m : memberModes) {
+        if (change.letter != QLatin1Char(m.letter) || change.adding != m.adding)
+            continue;
+        out.line = QStringLiteral("*** ") + setter + QLatin1String(m.before) + target + QLatin1String(m.after);
+        out.events.append({QString::fromLatin1(isOwn ? m.ownEvent : m.otherEvent),
+                           {setter, window.channelName(), target}, false});
+    }
+    // Other member modes a server announces (owner, admin, half-operator) change the list only.
+    return out;
+}
+
+} // namespace
+
+namespace ModeChanges {
+
+QList<ModeChange> parse(const QString &modeString, const QStringList &arguments, const ServerFeatures &features)
+{
+    QList<ModeChange> changes;
+    qsizetype next = 0;
+    bool adding = true;
+    for (const QChar letter : modeString) {
+        if (letter == QLatin1Char('+') || letter == QLatin1Char('-')) {
+            adding = letter == QLatin1Char('+');
+            continue;
+        }
+        ModeChange change{letter, adding, {}};
+        if (features.takesArgument(letter, adding)) {
+            if (next < arguments.size())
+                change.argument = arguments.at(next++).trimmed();
+            else if (letter != QLatin1Char('k') || adding)
+                continue; // removing a key needs no argument to be applied; anything else does
+        }
+        changes.append(change);
+    }
+    return changes;
+}
+
+ModeOutcome apply(ChatWindow &window, const ModeChange &change, const QString &setter, const QString &ownNick,
+                  const ServerFeatures &features)
+{
+    ModeOutcome out;
+    ChannelModes &modes = window.modes();
+    const QString head = QStringLiteral("*** ") + setter;
+    const QStringList eventArguments{setter, window.channelName(), signed_(change)};
+
+    for (const FlagMode &flag : flagModes) {
+        if (change.letter != QLatin1Char(flag.letter))
+            continue;
+        modes.*flag.field = change.adding;
+        // "Public" is only true once the channel is neither private nor secret.
+        const bool stillHidden = (flag.letter == 'p' && modes.secret) || (flag.letter == 's' && modes.isPrivate);
+        if (change.adding || !stillHidden)
+            out.line = head + QStringLiteral(" has changed the Channel Mode to: ")
+                       + QLatin1String(change.adding ? flag.onText : flag.offText);
+        if (flag.letter == 'm' && change.adding) {
+            out.events.append({modeChanged, eventArguments, false});
+            out.events.append({QStringLiteral("Channel now Moderated"), eventArguments, true});
+        } else {
+            out.events.append({modeChanged, eventArguments, true});
+        }
+        return out;
+    }
+
+    switch (change.letter.unicode()) {
+    case 'b':
+        out.line = head + (change.adding ? QStringLiteral(" has Banned ") : QStringLiteral(" has UnBanned ")) + change.argument;
+        out.events.append({change.adding ? QStringLiteral("Someone being Banned") : QStringLiteral("Someone being UnBanned"),
+                           {setter, window.channelName(), change.argument}, true});
+        return out;
+    case 'k':
+        modes.keyOn = change.adding;
+        modes.key = change.adding ? change.argument : QString();
+        out.line = change.adding ? head + QStringLiteral(" has set Channel Password to ") + change.argument + QLatin1Char('.')
+                                 : head + QStringLiteral(" has removed Channel Password.");
+        out.events.append({modeChanged, eventArguments, false});
+        return out;
+    case 'l':
+        if (change.adding) {
+            bool ok = false;
+            const int limit = change.argument.toInt(&ok);
+            if (!ok || limit < 0)
+                return out; // not a number: nothing to set
+            modes.limitOn = true;
+            modes.userLimit = limit;
+            out.line = head + QStringLiteral(" has set Channel User Limit to ") + QString::number(limit) + QLatin1Char('.');
+        } else {
+            modes.limitOn = false;
+            modes.userLimit = noLimit;
+            out.line = head + QStringLiteral(" has removed Channel User Limit.");
+        }
+        out.events.append({modeChanged, eventArguments, false});
+        return out;
+    default:
+        break;
+    }
+
+    if (features.isMemberMode(change.letter) && !change.argument.isEmpty())
+        return applyMember(window, change, setter, ownNick, features);
+    // Letters without a meaning here (a server's own modes) are neither shown nor kept.
+    return out;
+}
+
+} // namespace ModeChanges
+} // namespace halyx

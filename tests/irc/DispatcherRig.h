@@ -1,0 +1,129 @@
+#pragma once
+
+// A dispatcher on real windows with a recording host, gate and DCC part, for the dispatcher and
+// CTCP tests.
+
+#include "app/Settings.h"
+#include "chat/ChatWindow.h"
+#include "chat/Identity.h"
+#include "chat/NickList.h"
+#include "chat/Transcript.h"
+#include "chat/WindowList.h"
+#include "irc/DccRequests.h"
+#include "irc/Dispatcher.h"
+#include "irc/InboundGate.h"
+#include "irc/ServerFeatures.h"
+#include "support/FakeWindowHost.h"
+
+#include <QSet>
+#include <QStringList>
+
+namespace halyx::test {
+
+class RecordingGate : public InboundGate
+{
+public:
+    QSet<QString> ignoredNicks;
+    QSet<QString> floodingNicks;
+    bool protection = false;
+    QStringList asked; // "ignore nick addr" and "flood target nick addr"
+
+    bool isIgnored(const QString &nick, const QString &userHost) const override
+    {
+        const_cast<RecordingGate *>(this)->asked << QStringLiteral("ignore %1 %2").arg(nick, userHost);
+        return ignoredNicks.contains(nick);
+    }
+    bool passesFloodCheck(const QString &target, const QString &nick, const QString &userHost) override
+    {
+        asked << QStringLiteral("flood %1 %2 %3").arg(target, nick, userHost);
+        return !floodingNicks.contains(nick);
+    }
+    bool floodProtectionOn() const override { return protection; }
+};
+
+class RecordingDcc : public DccRequests
+{
+public:
+    QStringList calls; // handler name and the request's text
+
+    void fileOffered(const DccRequest &r) override { calls << QStringLiteral("send|") + r.nick + QLatin1Char('|') + r.text; }
+    void resumeAccepted(const DccRequest &r) override { calls << QStringLiteral("accept|") + r.nick + QLatin1Char('|') + r.text; }
+    void chatOffered(const DccRequest &r) override { calls << QStringLiteral("chat|") + r.nick + QLatin1Char('|') + r.text; }
+    void resumeRequested(const DccRequest &r) override { calls << QStringLiteral("resume|") + r.nick + QLatin1Char('|') + r.text; }
+    void textReceived(const QString &nick, const QString &text) override { calls << QStringLiteral("text|") + nick + QLatin1Char('|') + text; }
+    void sendSoundFile(const QString &nick, const QString &path) override { calls << QStringLiteral("sound|") + nick + QLatin1Char('|') + path; }
+};
+
+// The text of every line of a transcript, formatting codes left out, oldest first.
+inline QStringList linesOf(const Transcript &transcript)
+{
+    QStringList lines;
+    if (transcript.rowCount() == 0)
+        return lines;
+    transcript.forEachWord(0, transcript.rowCount() - 1, [&](const Transcript::PlacedWord &word) {
+        if (word.lineStart || lines.isEmpty())
+            lines << QString();
+        lines.last() += word.text();
+    });
+    return lines;
+}
+
+struct DispatcherRig
+{
+    FakeWindowHost host;
+    WindowList windows{host};
+    Identity identity;
+    Settings settings;
+    ServerFeatures features;
+    RecordingGate gate;
+    RecordingDcc dcc;
+    Dispatcher dispatcher{{windows, host, identity, settings, features}};
+
+    DispatcherRig()
+    {
+        host.nickname = QStringLiteral("Me");
+        identity.setNicknames({QStringLiteral("Me"), QStringLiteral("Other")}, QStringLiteral("Me"));
+        dispatcher.setGate(&gate);
+        dispatcher.setDccRequests(&dcc);
+    }
+
+    void line(const QString &text) { dispatcher.handleLine(text); }
+
+    // A channel window holding the given members ("@op", "+voice", "plain").
+    ChatWindow *channel(const QString &name, const QStringList &members = {})
+    {
+        ChatWindow *window = windows.createChannel(name);
+        for (const QString &member : members) {
+            const PrefixedName split = features.splitName(member);
+            window->nickList()->add(split.group, split.nick);
+        }
+        return window;
+    }
+
+    static QStringList lines(ChatWindow *window) { return linesOf(window->transcript()); }
+    static QString lastLine(ChatWindow *window)
+    {
+        const QStringList all = lines(window);
+        return all.isEmpty() ? QString() : all.constLast();
+    }
+
+    QStringList eventNames() const
+    {
+        QStringList names;
+        for (const auto &event : host.events)
+            names << event.name;
+        return names;
+    }
+
+    // The members of a channel as "a"/"b"/"c" + nick, in list order.
+    static QStringList members(ChatWindow *window)
+    {
+        QStringList out;
+        const NickList *list = window->nickList();
+        for (int row = 0; row < list->count(); ++row)
+            out << QString(QChar(char(list->groupAt(row)))) + list->nickAt(row);
+        return out;
+    }
+};
+
+} // namespace halyx::test

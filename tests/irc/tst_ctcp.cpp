@@ -1,0 +1,221 @@
+#include "DispatcherRig.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace halyx;
+using halyx::test::DispatcherRig;
+
+namespace {
+
+QString ctcp(const QString &body)
+{
+    return QChar(0x01) + body + QChar(0x01);
+}
+
+} // namespace
+
+class TestCtcp : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void version_data();
+    void version();
+    void time();
+    void ping_data();
+    void ping();
+    void action();
+    void sound();
+    void dccRoutes_data();
+    void dccRoutes();
+    void soundFileRequests_data();
+    void soundFileRequests();
+    void withoutDccPartNothingHappens();
+};
+
+void TestCtcp::version_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("sent");
+    const QString reply = QStringLiteral("NOTICE bob :\x01" "VERSION \x02" "Halyx\x0F rocks\x01");
+    QTest::newRow("exact") << "VERSION" << true << QStringLiteral("\x81" "Halyx\x85 rocks") << QStringList{reply};
+    QTest::newRow("lower case") << "version" << true << QStringLiteral("\x81" "Halyx\x85 rocks") << QStringList{reply};
+    QTest::newRow("further words") << "VERSION please" << true << "x" << QStringList{};
+    QTest::newRow("switched off") << "VERSION" << false << "x" << QStringList{};
+    QTest::newRow("blank text") << "VERSION" << true << "   " << QStringList{};
+}
+
+void TestCtcp::version()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, enabled);
+    QFETCH(QString, text);
+    QFETCH(QStringList, sent);
+    DispatcherRig rig;
+    rig.settings.versionReply = {text, enabled};
+    rig.line(":BOB!b@h PRIVMSG Me :" + ctcp(body));
+    QCOMPARE(rig.host.sent, sent);
+    QCOMPARE(rig.eventNames(), sent.isEmpty() ? QStringList{} : QStringList{"Inbound VERSION"});
+    QVERIFY(!rig.windows.findPrivateChat("bob"));
+}
+
+void TestCtcp::time()
+{
+    DispatcherRig rig;
+    const QDateTime fixed(QDate(2024, 3, 9), QTime(14, 5, 6));
+    rig.dispatcher.setClock([fixed] { return fixed; });
+    rig.line(":Bob!b@h PRIVMSG Me :" + ctcp("TIME"));
+    QCOMPARE(rig.host.sent, QStringList{"NOTICE bob :" + ctcp("TIME " + QLocale().toString(fixed, QLocale::LongFormat))});
+    QVERIFY(rig.host.sent.first().contains("2024"));
+    rig.settings.timeReply = {QStringLiteral("\x84" "4my clock"), true};
+    rig.line(":Bob!b@h PRIVMSG Me :" + ctcp("time"));
+    QCOMPARE(rig.host.sent.last(), QStringLiteral("PRIVMSG bob :\x03" "4my clock"));
+    QCOMPARE(rig.eventNames(), (QStringList{"Inbound TIME", "Inbound TIME"}));
+    rig.line(":Bob!b@h PRIVMSG Me :" + ctcp("TIME zone")); // not exactly TIME: taken for DCC, none matches
+    QCOMPARE(rig.host.sent.size(), 3);
+}
+
+void TestCtcp::ping_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("one number") << "PING 1700000000" << false << QStringList{"NOTICE bob :" + ctcp("PING 1700000000")};
+    QTest::newRow("two numbers") << "PING 1700000000 123456" << false << QStringList{"NOTICE bob :" + ctcp("PING 1700000000 123456")};
+    QTest::newRow("case kept") << "Ping abc" << false << QStringList{"NOTICE bob :" + ctcp("Ping abc")};
+    QTest::newRow("with message") << "PING 1" << true << QStringList{"NOTICE bob :" + ctcp("PING 1"), "PRIVMSG bob :pong!"};
+}
+
+void TestCtcp::ping()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, enabled);
+    DispatcherRig rig;
+    rig.settings.pingReply = {QStringLiteral("pong!"), enabled};
+    rig.line(":Bob!b@h PRIVMSG Me :" + ctcp(body));
+    QTEST(rig.host.sent, "sent");
+    QCOMPARE(rig.eventNames(), QStringList{"Inbound PING"});
+    QCOMPARE(rig.host.events.first().arguments, (QStringList{"Bob", "b@h"}));
+}
+
+void TestCtcp::action()
+{
+    DispatcherRig rig;
+    ChatWindow *window = rig.channel("#c", {"bob"});
+    rig.line(":bob!b@h PRIVMSG #c :" + ctcp("ACTION waves"));
+    rig.line(":bob!b@h PRIVMSG #nowindow :" + ctcp("ACTION waves"));
+    QCOMPARE(rig.lines(window), QStringList{"*bob waves"});
+    QCOMPARE(rig.eventNames(), QStringList{"Inbound Action"});
+    QCOMPARE(rig.host.events.first().arguments, (QStringList{"bob", "waves"}));
+    rig.line(":bob!b@h PRIVMSG Me :" + ctcp("action smiles"));
+    QCOMPARE(rig.lines(rig.windows.findPrivateChat("bob")), QStringList{"*bob smiles"});
+}
+
+void TestCtcp::sound()
+{
+    DispatcherRig rig;
+    rig.settings.soundCommandFolder = QStringLiteral("/sounds/");
+    QSignalSpy played(&rig.dispatcher, &Dispatcher::soundReceived);
+    ChatWindow *window = rig.channel("#c");
+    rig.line(":bob!b@h PRIVMSG #c :" + ctcp("SOUND  Tada.WAV "));
+    QCOMPARE(rig.lines(window), QStringList{"*bob Plays  Tada.WAV "});
+    QCOMPARE(played.size(), 1);
+    QCOMPARE(played.first().first().toString(), QStringLiteral("/sounds/tada.wav"));
+    QCOMPARE(rig.eventNames(), QStringList{"Inbound SOUND"});
+
+    // Privately: shown only in a chat that is open; a sound opens no window.
+    rig.line(":carol!c@h PRIVMSG Me :" + ctcp("SOUND ding.wav"));
+    QVERIFY(!rig.windows.findPrivateChat("carol"));
+    QCOMPARE(played.size(), 2);
+    ChatWindow *chat = rig.windows.createPrivateChat("carol", "c@h");
+    rig.line(":carol!c@h PRIVMSG Me :" + ctcp("SOUND ding.wav"));
+    QCOMPARE(rig.lines(chat), QStringList{"*carol Plays ding.wav"});
+
+    // A name that climbs out of the sound folder is shown but never played.
+    rig.line(":bob!b@h PRIVMSG #c :" + ctcp("SOUND ../../etc/passwd"));
+    QCOMPARE(played.size(), 3);
+    QCOMPARE(rig.lastLine(window), QStringLiteral("*bob Plays ../../etc/passwd"));
+}
+
+void TestCtcp::dccRoutes_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("send in capitals") << "DCC SEND file.txt 2130706433 5000 12" << QStringList{"send|bob|DCC SEND file.txt 2130706433 5000 12"};
+    QTest::newRow("send lower") << "dcc send f 1 2 3" << QStringList{"send|bob|dcc send f 1 2 3"};
+    QTest::newRow("accept") << "DCC ACCEPT file.txt 5000 100" << QStringList{"accept|bob|DCC ACCEPT file.txt 5000 100"};
+    QTest::newRow("chat") << "DCC CHAT chat 2130706433 5001" << QStringList{"chat|bob|DCC CHAT chat 2130706433 5001"};
+    QTest::newRow("resume") << "DCC RESUME file.txt 5000 100" << QStringList{"resume|bob|DCC RESUME file.txt 5000 100"};
+    QTest::newRow("other chat kind") << "DCC CHAT whiteboard 1 2" << QStringList{};
+    QTest::newRow("send without blank") << "DCC SEND" << QStringList{};
+    QTest::newRow("unknown") << "FINGER" << QStringList{};
+}
+
+void TestCtcp::dccRoutes()
+{
+    QFETCH(QString, body);
+    DispatcherRig rig;
+    rig.line(":bob!b@h PRIVMSG Me :" + ctcp(body));
+    QTEST(rig.dcc.calls, "calls");
+    QVERIFY(rig.host.sent.isEmpty());
+    QVERIFY(!rig.windows.findPrivateChat("bob"));
+}
+
+void TestCtcp::soundFileRequests_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("served");
+    QTest::newRow("to the user") << "Me" << "!me tune.wav" << true << true;
+    QTest::newRow("in a channel") << "#c" << "!Me tune.wav" << true << true;
+    QTest::newRow("serving off") << "Me" << "!Me tune.wav" << false << false;
+    QTest::newRow("someone else's") << "#c" << "!bob tune.wav" << true << false;
+    QTest::newRow("missing file") << "Me" << "!Me none.wav" << true << false;
+    QTest::newRow("climbing out") << "Me" << "!Me ../secret.txt" << true << false;
+    QTest::newRow("no file name") << "Me" << "!Me" << true << false;
+}
+
+void TestCtcp::soundFileRequests()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, text);
+    QFETCH(bool, accept);
+    QFETCH(bool, served);
+    QTemporaryDir base;
+    QVERIFY(QDir(base.path()).mkdir("sounds"));
+    QFile tune(base.filePath("sounds/tune.wav"));
+    QVERIFY(tune.open(QIODevice::WriteOnly));
+    tune.close();
+    QFile secret(base.filePath("secret.txt"));
+    QVERIFY(secret.open(QIODevice::WriteOnly));
+    secret.close();
+
+    DispatcherRig rig;
+    rig.settings.soundCommandFolder = base.filePath("sounds") + "/";
+    rig.settings.soundRequestsAccepted = accept;
+    ChatWindow *window = rig.channel("#c");
+    rig.line(":bob!b@h PRIVMSG " + target + " :" + text);
+    const QStringList sent = rig.dcc.calls.filter(QRegularExpression("^sound\\|"));
+    QCOMPARE(sent, served ? QStringList{"sound|bob|" + base.filePath("sounds/tune.wav")} : QStringList{});
+    // In a channel the request is an ordinary message first; privately it is not shown.
+    QCOMPARE(rig.lines(window).size(), target == QLatin1String("#c") ? 1 : 0);
+    QVERIFY(!rig.windows.findPrivateChat("bob"));
+}
+
+void TestCtcp::withoutDccPartNothingHappens()
+{
+    DispatcherRig rig;
+    rig.dispatcher.setDccRequests(nullptr);
+    rig.line(":bob!b@h PRIVMSG Me :" + ctcp("DCC SEND f 1 2 3"));
+    rig.line(":bob!b@h PRIVMSG Me :hello");
+    QVERIFY(rig.host.sent.isEmpty());
+    QCOMPARE(rig.lines(rig.windows.findPrivateChat("bob")), QStringList{"<bob> hello"});
+}
+
+QTEST_MAIN(TestCtcp)
+#include "tst_ctcp.moc"
