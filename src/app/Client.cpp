@@ -10,6 +10,7 @@
 #include "irc/FloodGuard.h"
 #include "irc/IgnoreGate.h"
 #include "irc/IgnoreList.h"
+#include "irc/Inquiries.h"
 #include "irc/NotifyList.h"
 #include "irc/ServerFeatures.h"
 #include "net/ConnectActions.h"
@@ -38,6 +39,8 @@ Client::Client(const ProgramFolder &folder, QObject *parent)
     , connectors(new ConnectActions(*serverConnection, *servers, *recent, values, *ownIdentity, deferredPrompts, this))
     , ignores(new IgnoreList(*status, *eventHub, this))
     , notify(new NotifyList(*status, *eventHub, this))
+    , pending(std::make_unique<Inquiries>())
+    , commandHost(*this, *pending)
 {
     wireUserLists();
     wireDispatcher();
@@ -80,6 +83,12 @@ void Client::wireUserLists()
 }
 
 Client::~Client() = default;
+
+void Client::addAlias(const QString &line)
+{
+    values.aliases << line;
+    Q_EMIT aliasesChanged();
+}
 
 void Client::startUp()
 {

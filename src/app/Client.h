@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/ClientCommandHost.h"
 #include "app/ClientWindowHost.h"
 #include "app/ProgramFolder.h"
 #include "app/Prompts.h"
 #include "app/Settings.h"
+#include "commands/CommandInterpreter.h"
 
 #include <QObject>
 
@@ -16,6 +18,7 @@ class Dispatcher;
 class FloodGuard;
 class IgnoreGate;
 class IgnoreList;
+class Inquiries;
 class NotifyList;
 class Events;
 class Identity;
@@ -66,6 +69,12 @@ public:
     FloodGuard &floodGuard() { return *flood; }
     IgnoreGate &inboundGate() { return *gate; }
     NotifyList &notifyList() { return *notify; }
+    // Questions sent to the server or other users whose answers are still to come.
+    Inquiries &inquiries() { return *pending; }
+    // What the user types in a chat: plain text, slash commands and aliases.
+    CommandInterpreter &commands() { return interpreter; }
+    // Appends an alias defined by typing it in a chat.
+    void addAlias(const QString &line);
     // What the server announced about itself (005); the classic rules until it does.
     ServerFeatures &serverFeatures() { return *features; }
     // Acts on every line other users send (lineForDispatcher) and on channel mode reports.
@@ -87,6 +96,7 @@ public:
 Q_SIGNALS:
     void started();
     void shuttingDown();
+    void aliasesChanged();
 
 private:
     void collectSettings();
@@ -114,6 +124,9 @@ private:
     std::unique_ptr<FloodGuard> flood;
     std::unique_ptr<IgnoreGate> gate;
     NotifyList *notify;
+    std::unique_ptr<Inquiries> pending;
+    ClientCommandHost commandHost;
+    CommandInterpreter interpreter{commandHost};
     std::unique_ptr<ServerFeatures> features;
     Dispatcher *lineDispatcher = nullptr;
 };

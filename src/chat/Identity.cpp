@@ -1,6 +1,7 @@
 #include "chat/Identity.h"
 
 #include "app/Settings.h"
+#include "chat/FormatCodes.h"
 
 #include <algorithm>
 
@@ -36,6 +37,19 @@ void Identity::requestNickname(const QString &nick)
         return;
     server.send(QStringLiteral("NICK ") + nick);
     server.status(QStringLiteral("Trying to your change Nickname to ") + nick + QStringLiteral("."));
+}
+
+void Identity::switchAway(bool away, const QString &message)
+{
+    if (!server.isConnected || !server.isConnected())
+        return;
+    if (away) {
+        server.send(QStringLiteral("AWAY :") + FormatCodes::toWire(message));
+        server.status(QStringLiteral("You are now AWAY"));
+    } else {
+        server.send(QStringLiteral("AWAY"));
+        server.status(QStringLiteral("You are no longer AWAY"));
+    }
 }
 
 void Identity::changeNickname(const QString &nick)

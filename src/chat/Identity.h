@@ -34,6 +34,8 @@ public:
     // The user asks for nick: while disconnected it is put to use at once; while connected a
     // different nick is asked of the server, and the change happens when the server confirms it.
     void requestNickname(const QString &nick);
+    // The away switch: while connected, tells the server (with the message when switched on).
+    void switchAway(bool away, const QString &message);
     // Puts nick to use now (start-up, or the server confirmed it).
     void changeNickname(const QString &nick);
 

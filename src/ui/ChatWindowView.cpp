@@ -7,7 +7,7 @@
 #include "themes/Colour.h"
 #include "ui/ChatTextView.h"
 #include "ui/FittingSplitter.h"
-#include "ui/FormatLineEdit.h"
+#include "ui/ChatEntry.h"
 #include "ui/Icons.h"
 #include "ui/NickListView.h"
 
@@ -47,7 +47,7 @@ ChatWindowView::ChatWindowView(ChatWindow &window, WindowList &windowList, QWidg
         column->addWidget(transcript, 1);
         auto *strip = new QHBoxLayout;
         strip->setSpacing(2);
-        entry = new FormatLineEdit(this);
+        entry = new ChatEntry(this);
         strip->addWidget(entry, 1);
         control = buildControlButton(this);
         control->setFixedSize(controlPanelWidth, entryHeight);
@@ -77,6 +77,7 @@ ChatWindowView::ChatWindowView(ChatWindow &window, WindowList &windowList, QWidg
         layout->addWidget(splitter);
     }
 
+    connect(entry, &ChatEntry::submitted, this, [this](const QString &text) { Q_EMIT textEntered(&chat, text); });
     const EntryLook &look = chat.transcript().theme().entry;
     entry->setFont(look.font());
     entry->setFixedHeight(entryHeight);
@@ -98,7 +99,7 @@ QWidget *ChatWindowView::buildChatSide(QWidget *parent)
     topic->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(&chat, &ChatWindow::topicChanged, topic, &QLabel::setText);
     transcript = new ChatTextView(chat.transcript(), side);
-    entry = new FormatLineEdit(side);
+    entry = new ChatEntry(side);
     column->addWidget(topic);
     column->addWidget(transcript, 1);
     column->addWidget(entry);

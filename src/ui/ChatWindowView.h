@@ -11,7 +11,7 @@ namespace halyx {
 class ChatTextView;
 class ChatWindow;
 class FittingSplitter;
-class FormatLineEdit;
+class ChatEntry;
 class NickListView;
 class WindowList;
 
@@ -26,12 +26,18 @@ public:
 
     ChatWindow &window() const { return chat; }
     ChatTextView *transcriptView() const { return transcript; }
-    FormatLineEdit *entryLine() const { return entry; }
+    ChatEntry *entryLine() const { return entry; }
     NickListView *nickListView() const { return nicks; }
     QLabel *topicBar() const { return topic; }
     QPushButton *controlButton() const { return control; }
 
     void setOwnNickname(const QString &nick);
+
+Q_SIGNALS:
+    // The user pressed Enter on this text in the entry line.
+    void textEntered(halyx::ChatWindow *window, const QString &text);
+
+public:
     void focusEntry();
     // Fits the nick list side to its widest entry (a double-click on the splitter).
     void fitNickList();
@@ -44,7 +50,7 @@ private:
     ChatWindow &chat;
     WindowList &windows;
     ChatTextView *transcript = nullptr;
-    FormatLineEdit *entry = nullptr;
+    ChatEntry *entry = nullptr;
     NickListView *nicks = nullptr;
     QLabel *topic = nullptr;
     QPushButton *control = nullptr;

@@ -74,6 +74,8 @@ MainWindow::MainWindow(Client &owner, QWidget *parent)
         auto *view = new ChatWindowView(*window, client.windows(), parent);
         view->setOwnNickname(client.identity().currentNickname());
         connect(&client.identity(), &Identity::currentNicknameChanged, view, &ChatWindowView::setOwnNickname);
+        connect(view, &ChatWindowView::textEntered, this,
+                [this](ChatWindow *chat, const QString &text) { client.commands().submit(chat, text); });
         return view;
     });
     splitter->addWidget(windowPicker);

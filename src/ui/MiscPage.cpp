@@ -4,6 +4,7 @@
 #include "app/StatusLog.h"
 #include "chat/Poster.h"
 #include "themes/Colour.h"
+#include "ui/FormatTextEdit.h"
 #include "ui/Icons.h"
 
 #include <QCheckBox>
@@ -81,10 +82,27 @@ MiscPage::MiscPage(Client &owner, QWidget *parent)
     chatsLayout->addWidget(autoLog);
     chatsLayout->addStretch();
 
+    auto *aliasBox = new QGroupBox(QStringLiteral("Aliases"), this);
+    aliasText = new FormatTextEdit(aliasBox);
+    aliasText->setObjectName(QStringLiteral("aliases"));
+    aliasText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    aliasText->setPlaceholderText(QStringLiteral("/hi /msg $1 Hello $2"));
+    showAliases();
+    connect(aliasText, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = aliasText->toPlainText();
+        client.settings().aliases = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    });
+    connect(&client, &Client::aliasesChanged, this, &MiscPage::showAliases);
+    auto *aliasLayout = new QVBoxLayout(aliasBox);
+    aliasLayout->addWidget(new QLabel(QStringLiteral("One alias a line: its name, a blank, and a command with $1 to $5."), aliasBox));
+    aliasLayout->addWidget(aliasText, 1);
+
     auto *page = new QHBoxLayout(this);
-    page->addWidget(box, 1);
-    page->addWidget(chats, 1);
-    page->addStretch(1);
+    auto *left = new QVBoxLayout;
+    left->addWidget(box, 2);
+    left->addWidget(chats, 1);
+    page->addLayout(left, 1);
+    page->addWidget(aliasBox, 2);
     refreshPosters();
 }
 
@@ -112,6 +130,12 @@ void MiscPage::choosePoster()
     else
         client.statusLog().add(QStringLiteral("Can't find tile proper tile ") + item->text());
     Q_EMIT posterChanged(poster);
+}
+
+void MiscPage::showAliases()
+{
+    const QSignalBlocker quiet(aliasText);
+    aliasText->setPlainText(client.settings().aliases.join(QLatin1Char('\n')));
 }
 
 void MiscPage::showFrameColour()

@@ -5,6 +5,7 @@
 class QCheckBox;
 class QListWidget;
 class QToolButton;
+class QPlainTextEdit;
 
 namespace halyx {
 
@@ -21,6 +22,7 @@ public:
     QListWidget *posterList() const { return posters; }
     QCheckBox *noPosterBox() const { return noPoster; }
     QCheckBox *autoLogBox() const { return autoLog; }
+    QPlainTextEdit *aliasEditor() const { return aliasText; }
 
     // Re-reads the posters folder and selects the current poster (or the first file).
     void refreshPosters();
@@ -32,12 +34,14 @@ Q_SIGNALS:
 private:
     void choosePoster();
     void showFrameColour();
+    void showAliases();
 
     Client &client;
     QListWidget *posters = nullptr;
     QCheckBox *noPoster = nullptr;
     QToolButton *frameColour = nullptr;
     QCheckBox *autoLog = nullptr;
+    QPlainTextEdit *aliasText = nullptr;
 };
 
 } // namespace halyx

@@ -122,9 +122,13 @@ QWidget *YouPage::buildMessages()
     addReplyRow(grid, 4, QStringLiteral("On a VERSION Request"), settings.versionReply);
     addReplyRow(grid, 6, QStringLiteral("On a TIME request"), settings.timeReply);
     addReplyRow(grid, 8, QStringLiteral("On a PING Request"), settings.pingReply);
-    addReplyRow(grid, 10,
-                QStringLiteral("You are AWAY - Users will be given the message below when they attempt to Private Msg. you ."),
-                settings.awayMessage);
+    const QString awayCaption =
+        QStringLiteral("You are AWAY - Users will be given the message below when they attempt to Private Msg. you .");
+    addReplyRow(grid, 10, awayCaption, settings.awayMessage);
+    auto *away = box->findChild<QCheckBox *>(awayCaption + QStringLiteral(" switch"));
+    connect(away, &QCheckBox::toggled, this, [this](bool on) {
+        client.identity().switchAway(on, client.settings().awayMessage.text);
+    });
     grid->setRowStretch(12, 1);
     auto *hint = new QLabel(QStringLiteral("Ctrl+B bold, Ctrl+U underline, Ctrl+R reverse, Ctrl+K colour, Ctrl+O plain"), box);
     hint->setEnabled(false);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "chat/LineKind.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace halyx {
+
+class ChatWindow;
+class WindowList;
+
+// What typed lines and commands reach: the server, the chat windows, the status list, the user's
+// nickname, aliases and choices, and the questions whose answers come later. The client
+// implements it; tests may use the client or a fake.
+class CommandHost
+{
+public:
+    virtual ~CommandHost() = default;
+
+    virtual void sendLine(const QString &line) = 0;
+    virtual void statusOutput(const QString &text) = 0;
+    virtual void clearStatus() = 0;
+    virtual void raiseEvent(ChatWindow *window, const QString &name, const QStringList &arguments) = 0;
+    virtual WindowList &windows() = 0;
+    virtual QString ownNickname() const = 0;
+    virtual void requestNickname(const QString &nick) = 0;
+
+    // The alias list, one alias per line; typing a definition appends to it.
+    virtual QStringList aliases() const = 0;
+    virtual void addAlias(const QString &line) = 0;
+    // Whether "!" requests go privately to the user asked rather than to the channel.
+    virtual bool requestsGoPrivately() const = 0;
+
+    // Questions answered later in the asking chat.
+    virtual void askWhois(ChatWindow *window, const QString &nick) = 0;
+    virtual void askVersion(ChatWindow *window, const QString &nick) = 0;
+    virtual void askTime(ChatWindow *window, const QString &nick) = 0;
+    virtual void askPing(ChatWindow *window, const QString &nick) = 0;
+    virtual void askNames(ChatWindow *window, const QString &channel) = 0;
+    // Starts an address look-up; false while another one is still running.
+    virtual bool askAddress(ChatWindow *window, const QString &nick) = 0;
+
+    // Opens a document or starts a program; false when that failed.
+    virtual bool openFile(const QString &path) = 0;
+    // Sends text over a DCC chat's own connection; false when it has none open.
+    virtual bool sendOverDcc(ChatWindow *window, const QString &text) = 0;
+};
+
+} // namespace halyx

@@ -1,0 +1,367 @@
+#include "commands/CommandInterpreter.h"
+
+#include "chat/ChatWindow.h"
+#include "chat/FormatCodes.h"
+#include "chat/NickList.h"
+#include "chat/Transcript.h"
+#include "chat/WindowList.h"
+#include "commands/CommandHost.h"
+#include "commands/MessageSplitter.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <functional>
+
+namespace halyx {
+
+namespace {
+
+const QChar ctcp(0x01);
+
+struct Context
+{
+    ChatWindow *chat;
+    ChatKind kind;
+    QString target;
+};
+
+// The first word and the rest: the text before and after the first blank (no blank: an empty
+// first word and the whole text as the rest).
+std::pair<QString, QString> splitFirst(const QString &text)
+{
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    if (blank < 0)
+        return {QString(), text};
+    return {text.left(blank), text.mid(blank + 1)};
+}
+
+struct Command
+{
+    const char *word;
+    bool channelOnly;
+    std::function<void(CommandInterpreter &, CommandHost &, const Context &, const QString &rest)> run;
+};
+
+void showIn(CommandHost &host, ChatWindow *chat, const QString &text, LineKind kind)
+{
+    if (chat)
+        host.windows().addLine(chat, text, kind);
+}
+
+} // namespace
+
+QStringList CommandInterpreter::helpText()
+{
+    return {
+        QStringLiteral("----- Command Reference -----"),
+        QStringLiteral("  /showtopic  -  Shows the current Topic"),
+        QStringLiteral("  /leave  -  Exits the current Chat"),
+        QStringLiteral("  /clear  -  Exits the Chat window"),
+        QStringLiteral("  /join #channelname  -  Joins the channel called #channelname"),
+        QStringLiteral("  /nick  -  Changes your Nickname to nick"),
+        QStringLiteral("  /whois nick  -  Does a Whois on nick"),
+        QStringLiteral("  /version nick  -  Does a Version on nick"),
+        QStringLiteral("  /ping nick  -  Does a Ping on nick"),
+        QStringLiteral("  /time nick  -  Does a Time on nick"),
+        QStringLiteral("  /action message  -  Does action with message in current Chat"),
+        QStringLiteral("  /me message  -  Does action with message in current Chat"),
+        QStringLiteral("  /msg dest message -  Sends a Private Message to dest"),
+        QStringLiteral("  /ctcp dest message -  Sends a CTCP to dest with message"),
+        QStringLiteral("  /kick nick message  -  Kicks nick with message"),
+        QStringLiteral("  /invite nick #channelname -  Invites nick to channelname"),
+        QStringLiteral("  /topic topictext  -  Sets the Topic to topictext in current Channel"),
+        QStringLiteral("  /omsg message  -  Sends message to Ops in Channel."),
+        QStringLiteral("  /mode nickorchannel mode argument -  Sets mode in nickorchannel"),
+        QStringLiteral("  /sound soundfile  -  Plays soundfile (.wav or .mid) in current Chat"),
+        QStringLiteral("  /names #channelname  - List the users in #channelname"),
+        QStringLiteral("  /statusclear  -  Clears the status list"),
+        QStringLiteral("  /dns nickname  -  Gets the IP address for nickname"),
+        QStringLiteral("  /notice nickorchannel message  -  Sends a Notice to nick or channel"),
+        QStringLiteral("  /raw rawservercommand -  Sends rawservercommand to server in RFC 1459 form"),
+        QStringLiteral("  /dcc send nickname filename -  Sends file like 'c:\\autoexec.bat' to nick"),
+        QStringLiteral("  /dcc chat nickname  -  Requests DCC Chat with nickname"),
+        QStringLiteral("  /run filename  -  Opens the filename.  filename must be full path like 'c:\\readme.txt' or "
+                       "'c:\\windows\\notepad.exe'"),
+        QStringLiteral("  /text filename  -  Displays the text file in current chat.  filename must be full path like "
+                       "'c:\\readme.txt'"),
+        QStringLiteral("----- End -----"),
+    };
+}
+
+void CommandInterpreter::show(ChatWindow *chat, const QString &text, int style)
+{
+    showIn(host, chat, text, LineKind(style));
+}
+
+void CommandInterpreter::sendMessage(const QString &command, const QString &target, const QString &text)
+{
+    for (const QString &piece : MessageSplitter::split(text, MessageSplitter::budgetFor(command, target)))
+        host.sendLine(command + QLatin1Char(' ') + target + QStringLiteral(" :") + piece);
+}
+
+void CommandInterpreter::submit(ChatWindow *chat, const QString &typed)
+{
+    if (!chat || typed.trimmed().isEmpty())
+        return;
+    const QString text = FormatCodes::toWire(typed);
+    const QString target = chat->label();
+    if (text.startsWith(QLatin1Char('/'))) {
+        interpret(chat, chat->kind(), target, text);
+        host.raiseEvent(chat, QStringLiteral("You Sending Message"), {text});
+        return;
+    }
+    if (text.startsWith(QLatin1Char('!')) && text.trimmed().contains(QLatin1Char(' ')) && makeRequest(chat, text))
+        return;
+    sendPlainText(chat, text);
+    host.raiseEvent(chat, QStringLiteral("You Sending Message"), {text});
+}
+
+void CommandInterpreter::sendPlainText(ChatWindow *chat, const QString &text)
+{
+    QString normalised = text;
+    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString own = host.ownNickname();
+    for (const QString &line : normalised.split(QLatin1Char('\n'))) {
+        if (line.isEmpty())
+            continue;
+        if (chat->kind() == ChatKind::DccChat)
+            host.sendOverDcc(chat, line + QLatin1Char('\n'));
+        else
+            sendMessage(QStringLiteral("PRIVMSG"), chat->label(), line);
+        show(chat, QStringLiteral("<") + own + QStringLiteral("> ") + line, int(LineKind::You));
+    }
+}
+
+bool CommandInterpreter::makeRequest(ChatWindow *chat, const QString &text)
+{
+    const QString request = text.mid(1).trimmed();
+    const qsizetype blank = request.indexOf(QLatin1Char(' '));
+    if (blank <= 0)
+        return false;
+    const QString nickname = request.left(blank);
+    const QString rawRest = request.mid(blank + 1);
+    const QString asked = rawRest.trimmed();
+    if (chat->isChannel() && !(chat->nickList() && chat->nickList()->contains(nickname)))
+        return false;
+    const QString line = QLatin1Char('!') + nickname + QLatin1Char(' ') + asked;
+    if (chat->kind() == ChatKind::DccChat)
+        host.sendOverDcc(chat, rawRest + QStringLiteral("\r\n"));
+    if (host.requestsGoPrivately() || !chat->isChannel())
+        host.sendLine(QStringLiteral("PRIVMSG ") + nickname + QStringLiteral(" :") + line);
+    else
+        host.sendLine(QStringLiteral("PRIVMSG ") + chat->channelName() + QStringLiteral(" :") + line);
+    show(chat, QStringLiteral("- Requesting ") + asked + QStringLiteral(" from ") + nickname + QStringLiteral("."),
+         int(LineKind::Server));
+    if (chat->kind() == ChatKind::DccChat)
+        host.raiseEvent(chat, QStringLiteral("You Sending Message"), {text});
+    return true;
+}
+
+void CommandInterpreter::sendTextFile(ChatWindow *chat, const QString &target, const QString &path)
+{
+    QFile file(path.trimmed());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    int emptyLines = 0;
+    const QString own = host.ownNickname();
+    while (!file.atEnd()) {
+        QString line = QString::fromUtf8(file.readLine());
+        while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.isEmpty()) {
+            if (++emptyLines == 2)
+                break;
+            continue;
+        }
+        show(chat, QStringLiteral("<") + own + QStringLiteral("> ") + line, int(LineKind::You));
+        sendMessage(QStringLiteral("PRIVMSG"), target, line);
+    }
+}
+
+void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QString &target, const QString &line, int depth)
+{
+    using I = CommandInterpreter;
+    using H = CommandHost;
+    using C = Context;
+    const auto server = int(LineKind::Server);
+    const auto you = int(LineKind::You);
+    static const std::vector<Command> commands = {
+        {"/help", false, [](I &i, H &, const C &c, const QString &) {
+             for (const QString &text : helpText())
+                 i.show(c.chat, text, int(LineKind::Server));
+         }},
+        {"/text", false, [](I &i, H &, const C &c, const QString &rest) { i.sendTextFile(c.chat, c.target, rest); }},
+        {"/raw", false, [server](I &i, H &h, const C &c, const QString &rest) {
+             i.show(c.chat, QStringLiteral("-- RAW SERVER COMMAND: ") + rest, server);
+             h.sendLine(rest);
+         }},
+        {"/dcc send", false, [server](I &i, H &, const C &c, const QString &rest) {
+             const auto [nickname, path] = splitFirst(rest);
+             i.show(c.chat, QStringLiteral("-- Sending ") + path + QStringLiteral(" to ") + nickname, server);
+             i.show(c.chat, QStringLiteral("*** DCC file transfers are not available in this version."), server);
+         }},
+        {"/dcc chat", false, [server](I &i, H &, const C &c, const QString &rest) {
+             i.show(c.chat, QStringLiteral("-- Requesting DCC Chat with ") + rest.trimmed() + QStringLiteral("..."), server);
+             i.show(c.chat, QStringLiteral("*** DCC chats are not available in this version."), server);
+         }},
+        {"/run", false, [server](I &i, H &h, const C &c, const QString &rest) {
+             i.show(c.chat, QStringLiteral("-- Opening ") + rest + QStringLiteral("..."), server);
+             if (!h.openFile(rest))
+                 i.show(c.chat, QStringLiteral("-- Can't find ") + rest, server);
+         }},
+        {"/notice", false, [server](I &i, H &, const C &c, const QString &rest) {
+             const auto [destination, message] = splitFirst(rest);
+             i.show(c.chat, QStringLiteral("-- Notice to ") + destination + QStringLiteral(": ") + message, server);
+             i.sendMessage(QStringLiteral("NOTICE"), destination, message);
+         }},
+        {"/statusclear", false, [](I &, H &h, const C &, const QString &) { h.clearStatus(); }},
+        {"/showtopic", false, [server](I &i, H &, const C &c, const QString &) {
+             if (c.chat && c.chat->isChannel())
+                 i.show(c.chat, QStringLiteral("TOPIC: ") + c.chat->topic(), server);
+         }},
+        {"/leave", false, [](I &, H &h, const C &c, const QString &) {
+             if (!c.chat)
+                 return;
+             if (c.chat->isChannel())
+                 h.raiseEvent(c.chat, QStringLiteral("you leaving channel"), {c.chat->channelName()});
+             h.windows().leave(c.chat);
+         }},
+        {"/clear", false, [](I &, H &, const C &c, const QString &) {
+             if (c.chat)
+                 c.chat->transcript().clear();
+         }},
+        {"/join", false, [](I &, H &h, const C &, const QString &rest) { h.windows().joinByName(rest); }},
+        {"/nick", false, [](I &, H &h, const C &, const QString &rest) {
+             if (!rest.trimmed().isEmpty())
+                 h.requestNickname(rest.trimmed());
+         }},
+        {"/whois", false, [](I &, H &h, const C &c, const QString &rest) { h.askWhois(c.chat, rest.trimmed()); }},
+        {"/version", false, [](I &, H &h, const C &c, const QString &rest) { h.askVersion(c.chat, rest.trimmed()); }},
+        {"/dns", false, [server](I &i, H &h, const C &c, const QString &rest) {
+             const QString nick = rest.trimmed();
+             if (h.askAddress(c.chat, nick))
+                 i.show(c.chat, QStringLiteral("- Finding IP Address for ") + nick + QStringLiteral("..."), server);
+         }},
+        {"/ping", false, [](I &, H &h, const C &c, const QString &rest) { h.askPing(c.chat, rest.trimmed()); }},
+        {"/time", false, [](I &, H &h, const C &c, const QString &rest) { h.askTime(c.chat, rest.trimmed()); }},
+        {"/action", false, [you](I &i, H &h, const C &c, const QString &rest) {
+             i.show(c.chat, QStringLiteral("* ") + h.ownNickname() + QLatin1Char(' ') + rest, you);
+             h.sendLine(QStringLiteral("PRIVMSG ") + c.target + QStringLiteral(" :") + ctcp + QStringLiteral("ACTION ") + rest + ctcp);
+         }},
+        {"/me", false, [you](I &i, H &h, const C &c, const QString &rest) {
+             i.show(c.chat, QStringLiteral("* ") + h.ownNickname() + QLatin1Char(' ') + rest, you);
+             h.sendLine(QStringLiteral("PRIVMSG ") + c.target + QStringLiteral(" :") + ctcp + QStringLiteral("ACTION ") + rest + ctcp);
+         }},
+        {"/msg", false, [server](I &i, H &, const C &c, const QString &rest) {
+             const auto [destination, message] = splitFirst(rest);
+             i.show(c.chat, QStringLiteral("-- Message to ") + destination + QStringLiteral(": ") + message, server);
+             i.sendMessage(QStringLiteral("PRIVMSG"), destination, message);
+         }},
+        {"/ctcp", false, [server](I &i, H &h, const C &c, const QString &rest) {
+             const auto [destination, message] = splitFirst(rest);
+             i.show(c.chat, QStringLiteral("-- CTCP to ") + destination + QStringLiteral(": ") + message, server);
+             h.sendLine(QStringLiteral("PRIVMSG ") + destination + QStringLiteral(" :") + ctcp + message + ctcp);
+         }},
+        {"/kick", true, [](I &, H &h, const C &c, const QString &rest) {
+             const auto [nickname, reason] = splitFirst(rest);
+             h.sendLine(QStringLiteral("KICK ") + c.target + QLatin1Char(' ') + nickname + QStringLiteral(" :") + reason);
+         }},
+        {"/invite", false, [](I &, H &h, const C &, const QString &rest) {
+             const auto [nickname, channel] = splitFirst(rest);
+             h.sendLine(QStringLiteral("INVITE ") + nickname + QLatin1Char(' ') + channel);
+             h.statusOutput(QStringLiteral("Invited ") + nickname + QStringLiteral(" to ") + channel + QStringLiteral("."));
+         }},
+        {"/topic", true, [](I &, H &h, const C &c, const QString &rest) {
+             h.sendLine(QStringLiteral("TOPIC ") + c.target + QStringLiteral(" :") + rest);
+         }},
+        {"/omsg", true, [server](I &i, H &h, const C &c, const QString &rest) {
+             if (!c.chat || c.chat->ownStatus() != OwnStatus::Operator || !c.chat->nickList())
+                 return;
+             i.show(c.chat, QStringLiteral("-- Message to Ops Only: ") + rest, server);
+             const NickList &members = *c.chat->nickList();
+             for (int row = 0; row < members.count(); ++row) {
+                 if (members.groupAt(row) != NickGroup::Operator)
+                     break;
+                 const QString nick = members.nickAt(row);
+                 if (nick.compare(h.ownNickname(), Qt::CaseInsensitive) != 0)
+                     i.sendMessage(QStringLiteral("PRIVMSG"), nick, rest);
+             }
+         }},
+        {"/mode", false, [server](I &i, H &h, const C &c, const QString &rest) {
+             // Target and mode are the first two words; a mode without an argument sends no blank
+             // parameter.
+             const QStringList words = rest.trimmed().split(QLatin1Char(' '));
+             const QString argument = words.mid(2).join(QLatin1Char(' '));
+             const QString text = words.value(0) + QLatin1Char(' ') + words.value(1) + QLatin1Char(' ') + argument;
+             i.show(c.chat, QStringLiteral("-- MODE: ") + text, server);
+             h.sendLine(QStringLiteral("MODE ") + text.trimmed());
+         }},
+        {"/sound", false, [server](I &i, H &h, const C &c, const QString &rest) {
+             i.show(c.chat, QStringLiteral("* ") + h.ownNickname() + QStringLiteral(" Plays ") + rest, server);
+             h.sendLine(QStringLiteral("PRIVMSG ") + c.target + QStringLiteral(" :") + ctcp + QStringLiteral("SOUND ") + rest + ctcp);
+         }},
+        {"/names", false, [server](I &i, H &h, const C &c, const QString &rest) {
+             const QString name = rest.trimmed();
+             if (ChatWindow *open = h.windows().findChannel(name)) {
+                 i.show(c.chat, QStringLiteral("*** You are already on ") + open->channelName(), server);
+                 return;
+             }
+             h.askNames(c.chat, name);
+         }},
+    };
+
+    const Context context{chat, kind, target};
+    const QString lower = line.toLower();
+    for (const Command &command : commands) {
+        const QLatin1String word(command.word);
+        if (!lower.startsWith(word) || (command.channelOnly && kind != ChatKind::Channel))
+            continue;
+        command.run(*this, host, context, line.mid(word.size() + 1));
+        return;
+    }
+    runAlias(chat, kind, target, line, depth);
+}
+
+void CommandInterpreter::runAlias(ChatWindow *chat, ChatKind kind, const QString &target, const QString &line, int depth)
+{
+    if (line.mid(1).contains(QStringLiteral(" /"))) {
+        host.addAlias(line);
+        show(chat, QStringLiteral("-- ALIAS ADDED: ") + line, int(LineKind::Server));
+        return;
+    }
+    const QStringList words = line.split(QLatin1Char(' '));
+    const QString name = words.first();
+    QStringList parameters = words.mid(1, 5);
+    while (parameters.size() < 5)
+        parameters << QString();
+
+    for (const QString &alias : host.aliases()) {
+        const auto [aliasName, body] = [&alias] {
+            const qsizetype blank = alias.indexOf(QLatin1Char(' '));
+            return blank < 0 ? std::pair<QString, QString>{alias, QString()}
+                             : std::pair<QString, QString>{alias.left(blank), alias.mid(blank + 1)};
+        }();
+        if (aliasName.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (depth >= maxAliasDepth) {
+            host.statusOutput(QStringLiteral("The alias ") + name + QStringLiteral(" calls itself without end; it was stopped."));
+            return;
+        }
+        // One pass over the alias's own text: markers that arrive inside a parameter stay as typed.
+        QString expanded;
+        for (qsizetype i = 0; i < body.size(); ++i) {
+            if (body.at(i) == QLatin1Char('$') && i + 1 < body.size() && body.at(i + 1) >= QLatin1Char('1')
+                && body.at(i + 1) <= QLatin1Char('5')) {
+                expanded += parameters.at(body.at(i + 1).unicode() - u'1');
+                ++i;
+            } else {
+                expanded += body.at(i);
+            }
+        }
+        interpret(chat, kind, target, FormatCodes::toWire(expanded), depth + 1);
+        return;
+    }
+}
+
+} // namespace halyx

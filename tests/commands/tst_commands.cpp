@@ -1,0 +1,344 @@
+#include "chat/ChatWindow.h"
+#include "chat/NickList.h"
+#include "chat/Transcript.h"
+#include "chat/WindowList.h"
+#include "commands/CommandHost.h"
+#include "commands/CommandInterpreter.h"
+#include "commands/EntryHistory.h"
+#include "commands/MessageSplitter.h"
+#include "support/FakeWindowHost.h"
+#include "support/TempProgramFolder.h"
+
+#include <QtTest>
+
+using namespace halyx;
+using halyx::test::FakeWindowHost;
+using halyx::test::TempProgramFolder;
+
+namespace {
+
+const QString C1 = QStringLiteral("\x01");
+
+// Records what commands send and ask; the window layer is the real one over a fake host.
+class FakeCommandHost : public CommandHost
+{
+public:
+    FakeWindowHost windowHost;
+    WindowList windowList{windowHost};
+    // What the window layer sends and says lands in the same lists as the commands' own.
+    QStringList &sent = windowHost.sent;
+    QStringList &status = windowHost.status;
+    QStringList asked;
+    QStringList events;
+    QStringList aliasList;
+    QStringList opened;
+    QStringList nickRequests;
+    bool privately = false;
+    bool lookUpRunning = false;
+
+    void sendLine(const QString &line) override { sent << line; }
+    void statusOutput(const QString &text) override { status << text; }
+    void clearStatus() override { status << QStringLiteral("<cleared>"); }
+    void raiseEvent(ChatWindow *, const QString &name, const QStringList &) override { events << name; }
+    WindowList &windows() override { return windowList; }
+    QString ownNickname() const override { return QStringLiteral("Me"); }
+    void requestNickname(const QString &nick) override { nickRequests << nick; }
+    QStringList aliases() const override { return aliasList; }
+    void addAlias(const QString &line) override { aliasList << line; }
+    bool requestsGoPrivately() const override { return privately; }
+    void askWhois(ChatWindow *, const QString &nick) override { asked << QStringLiteral("whois ") + nick; }
+    void askVersion(ChatWindow *, const QString &nick) override { asked << QStringLiteral("version ") + nick; }
+    void askTime(ChatWindow *, const QString &nick) override { asked << QStringLiteral("time ") + nick; }
+    void askPing(ChatWindow *, const QString &nick) override { asked << QStringLiteral("ping ") + nick; }
+    void askNames(ChatWindow *, const QString &channel) override { asked << QStringLiteral("names ") + channel; }
+    bool askAddress(ChatWindow *, const QString &nick) override
+    {
+        if (lookUpRunning)
+            return false;
+        asked << QStringLiteral("dns ") + nick;
+        return true;
+    }
+    bool openFile(const QString &path) override
+    {
+        opened << path;
+        return !path.contains(QStringLiteral("missing"));
+    }
+    bool sendOverDcc(ChatWindow *, const QString &text) override
+    {
+        sent << QStringLiteral("DCC ") + text;
+        return true;
+    }
+};
+
+struct Chats
+{
+    FakeCommandHost host;
+    CommandInterpreter interpreter{host};
+    ChatWindow *channel = host.windowList.createChannel(QStringLiteral("#qt"));
+    ChatWindow *privateChat = host.windowList.createPrivateChat(QStringLiteral("bob"), QStringLiteral("b@h"));
+
+    ChatWindow *chat(const QString &kind) { return kind == QLatin1String("channel") ? channel : privateChat; }
+    QString lastShown(ChatWindow *window)
+    {
+        const Transcript &transcript = window->transcript();
+        if (transcript.lineCount() == 0)
+            return {};
+        // Rebuild the last line from its words.
+        QString text;
+        const qsizetype lastRow = transcript.rowCount() - 1;
+        qsizetype row = lastRow;
+        while (row > 0 && transcript.row(row).wrapped)
+            --row;
+        for (qsizetype r = row; r <= lastRow; ++r)
+            for (qsizetype w = transcript.row(r).firstWord; w < transcript.row(r).endWord; ++w)
+                text += transcript.word(w).text();
+        return text;
+    }
+};
+
+} // namespace
+
+class CommandsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void historyKeys()
+    {
+        EntryHistory history;
+        QVERIFY(history.up().isNull());
+        history.add(QStringLiteral("one"));
+        history.add(QStringLiteral("two"));
+        history.add(QStringLiteral("three"));
+        QCOMPARE(history.up(), QStringLiteral("three"));
+        QCOMPARE(history.up(), QStringLiteral("two"));
+        QCOMPARE(history.down(), QStringLiteral("two"));
+        QCOMPARE(history.down(), QStringLiteral("three"));
+        QCOMPARE(history.down(), QStringLiteral(""));
+        for (int n = 4; n <= 100; ++n)
+            history.add(QString::number(n));
+        QCOMPARE(history.all().size(), EntryHistory::capacity);
+        QCOMPARE(history.all().first(), QStringLiteral("two"));
+    }
+
+    void commands_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QStringList>("asked");
+
+        const auto none = QStringList{};
+        QTest::newRow("plain text in a channel") << "channel" << "hello there" << QStringList{QStringLiteral("PRIVMSG #qt :hello there")} << none;
+        QTest::newRow("plain text privately") << "private" << "hi" << QStringList{QStringLiteral("PRIVMSG bob :hi")} << none;
+        QTest::newRow("two pasted lines") << "channel" << "one\r\ntwo"
+                                          << QStringList{QStringLiteral("PRIVMSG #qt :one"), QStringLiteral("PRIVMSG #qt :two")} << none;
+        QTest::newRow("colour typed with Ctrl+K") << "channel" << "\u0084" "4red"
+                                                  << QStringList{QStringLiteral("PRIVMSG #qt :\x03" "4red")} << none;
+        QTest::newRow("/me") << "channel" << "/me waves" << QStringList{QStringLiteral("PRIVMSG #qt :") + C1 + QStringLiteral("ACTION waves") + C1} << none;
+        QTest::newRow("capitals") << "channel" << "/ME waves" << QStringList{QStringLiteral("PRIVMSG #qt :") + C1 + QStringLiteral("ACTION waves") + C1} << none;
+        QTest::newRow("/message is /me") << "channel" << "/message hi" << QStringList{QStringLiteral("PRIVMSG #qt :") + C1 + QStringLiteral("ACTION sage hi") + C1} << none;
+        QTest::newRow("/msg") << "channel" << "/msg carol psst" << QStringList{QStringLiteral("PRIVMSG carol :psst")} << none;
+        QTest::newRow("/notice") << "private" << "/notice #qt note" << QStringList{QStringLiteral("NOTICE #qt :note")} << none;
+        QTest::newRow("/ctcp") << "channel" << "/ctcp carol FINGER" << QStringList{QStringLiteral("PRIVMSG carol :") + C1 + QStringLiteral("FINGER") + C1} << none;
+        QTest::newRow("/kick in a channel") << "channel" << "/kick carol go away" << QStringList{QStringLiteral("KICK #qt carol :go away")} << none;
+        QTest::newRow("/kick privately is no kick") << "private" << "/kick carol go" << none << none;
+        QTest::newRow("/topic") << "channel" << "/topic New topic" << QStringList{QStringLiteral("TOPIC #qt :New topic")} << none;
+        QTest::newRow("/mode") << "channel" << "/mode #qt +o carol" << QStringList{QStringLiteral("MODE #qt +o carol")} << none;
+        QTest::newRow("/mode without argument") << "channel" << "/mode #qt +m" << QStringList{QStringLiteral("MODE #qt +m")} << none;
+        QTest::newRow("/invite") << "channel" << "/invite carol #qt" << QStringList{QStringLiteral("INVITE carol #qt")} << none;
+        QTest::newRow("/join") << "channel" << "/join #new" << QStringList{QStringLiteral("JOIN #new")} << none;
+        QTest::newRow("/joined joins what follows") << "channel" << "/joinx" << QStringList{} << none;
+        QTest::newRow("/raw") << "channel" << "/raw PRIVMSG x :y" << QStringList{QStringLiteral("PRIVMSG x :y")} << none;
+        QTest::newRow("/whois") << "channel" << "/whois  carol " << none << QStringList{QStringLiteral("whois carol")};
+        QTest::newRow("/version") << "channel" << "/version carol" << none << QStringList{QStringLiteral("version carol")};
+        QTest::newRow("/ping") << "channel" << "/ping carol" << none << QStringList{QStringLiteral("ping carol")};
+        QTest::newRow("/time") << "channel" << "/time carol" << none << QStringList{QStringLiteral("time carol")};
+        QTest::newRow("/dns") << "channel" << "/dns carol" << none << QStringList{QStringLiteral("dns carol")};
+        QTest::newRow("/names elsewhere") << "channel" << "/names #other" << none << QStringList{QStringLiteral("names #other")};
+        QTest::newRow("/names of an open channel") << "private" << "/names #QT" << none << none;
+        QTest::newRow("/sound") << "channel" << "/sound ding.wav" << QStringList{QStringLiteral("PRIVMSG #qt :") + C1 + QStringLiteral("SOUND ding.wav") + C1} << none;
+        QTest::newRow("unknown command") << "channel" << "/frobnicate x" << none << none;
+        QTest::newRow("request to a member") << "channel" << "!carol song.mp3" << QStringList{QStringLiteral("PRIVMSG #qt :!carol song.mp3")} << none;
+        QTest::newRow("request to a stranger is plain text") << "channel" << "!zed song" << QStringList{QStringLiteral("PRIVMSG #qt :!zed song")} << none;
+        QTest::newRow("request privately") << "private" << "!zed  song " << QStringList{QStringLiteral("PRIVMSG zed :!zed song")} << none;
+    }
+    void commands()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, sent);
+        QFETCH(QStringList, asked);
+        Chats chats;
+        chats.channel->nickList()->add(NickGroup::Other, QStringLiteral("Carol"));
+        chats.interpreter.submit(chats.chat(kind), typed);
+        QCOMPARE(chats.host.sent, sent);
+        QCOMPARE(chats.host.asked, asked);
+    }
+
+    void shownLines_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "hello" << "<Me> hello";
+        QTest::newRow("action") << "/me waves" << "* Me waves";
+        QTest::newRow("msg") << "/msg carol psst" << "-- Message to carol: psst";
+        QTest::newRow("raw") << "/raw PING x" << "-- RAW SERVER COMMAND: PING x";
+        QTest::newRow("mode") << "/mode #qt +k key" << "-- MODE: #qt +k key";
+        QTest::newRow("request") << "!carol a b" << "- Requesting a b from carol.";
+        QTest::newRow("help ends") << "/help" << "----- End -----";
+        QTest::newRow("names open") << "/names #qt" << "*** You are already on #qt";
+        QTest::newRow("run") << "/run /nowhere/missing.txt" << "-- Can't find /nowhere/missing.txt";
+        QTest::newRow("showtopic") << "/showtopic" << "TOPIC: the topic";
+    }
+    void shownLines()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        Chats chats;
+        chats.channel->nickList()->add(NickGroup::Other, QStringLiteral("carol"));
+        chats.channel->setTopic(QStringLiteral("the topic"));
+        chats.interpreter.submit(chats.channel, typed);
+        QCOMPARE(chats.lastShown(chats.channel), shown);
+    }
+
+    void requestsCanGoPrivately()
+    {
+        Chats chats;
+        chats.host.privately = true;
+        chats.channel->nickList()->add(NickGroup::Other, QStringLiteral("carol"));
+        chats.interpreter.submit(chats.channel, QStringLiteral("!carol song"));
+        QCOMPARE(chats.host.sent, QStringList{QStringLiteral("PRIVMSG carol :!carol song")});
+        QVERIFY(!chats.host.events.contains(QStringLiteral("You Sending Message")));
+    }
+
+    void emptyOrBlankTextDoesNothing()
+    {
+        Chats chats;
+        chats.interpreter.submit(chats.channel, QStringLiteral("   "));
+        QVERIFY(chats.host.sent.isEmpty());
+        QVERIFY(chats.host.events.isEmpty());
+    }
+
+    void opMessagesNeedOperatorStatus()
+    {
+        Chats chats;
+        NickList &members = *chats.channel->nickList();
+        members.add(NickGroup::Operator, QStringLiteral("me"));
+        members.add(NickGroup::Operator, QStringLiteral("opal"));
+        members.add(NickGroup::Operator, QStringLiteral("oscar"));
+        members.add(NickGroup::Voiced, QStringLiteral("vic"));
+        chats.channel->setOwnStatus(OwnStatus::Voiced);
+        chats.interpreter.submit(chats.channel, QStringLiteral("/omsg secret"));
+        QVERIFY(chats.host.sent.isEmpty());
+        chats.channel->setOwnStatus(OwnStatus::Operator);
+        chats.interpreter.submit(chats.channel, QStringLiteral("/omsg secret"));
+        QCOMPARE(chats.host.sent, (QStringList{QStringLiteral("PRIVMSG opal :secret"), QStringLiteral("PRIVMSG oscar :secret")}));
+    }
+
+    void leaveAndNickAndClear()
+    {
+        Chats chats;
+        chats.interpreter.submit(chats.channel, QStringLiteral("/nick  Newbie "));
+        QCOMPARE(chats.host.nickRequests, QStringList{QStringLiteral("Newbie")});
+        chats.interpreter.submit(chats.channel, QStringLiteral("hello"));
+        chats.interpreter.submit(chats.channel, QStringLiteral("/clear"));
+        QCOMPARE(chats.channel->transcript().lineCount(), 0);
+        chats.interpreter.submit(chats.channel, QStringLiteral("/leave"));
+        QCOMPARE(chats.host.sent.last(), QStringLiteral("PART :#qt"));
+        QVERIFY(chats.host.events.contains(QStringLiteral("you leaving channel")));
+        QVERIFY(!chats.host.windowList.findChannel(QStringLiteral("#qt")));
+        chats.interpreter.submit(chats.privateChat, QStringLiteral("/leave"));
+        QVERIFY(!chats.host.windowList.findPrivateChat(QStringLiteral("bob")));
+    }
+
+    void dnsWhileALookUpRunsIsIgnored()
+    {
+        Chats chats;
+        chats.host.lookUpRunning = true;
+        chats.interpreter.submit(chats.channel, QStringLiteral("/dns carol"));
+        QVERIFY(chats.host.asked.isEmpty());
+        QCOMPARE(chats.channel->transcript().lineCount(), 0);
+    }
+
+    void aliases()
+    {
+        Chats chats;
+        chats.interpreter.submit(chats.channel, QStringLiteral("/greet /msg $1 hello $2"));
+        QCOMPARE(chats.host.aliasList, QStringList{QStringLiteral("/greet /msg $1 hello $2")});
+        QCOMPARE(chats.lastShown(chats.channel), QStringLiteral("-- ALIAS ADDED: /greet /msg $1 hello $2"));
+        chats.interpreter.submit(chats.channel, QStringLiteral("/GREET carol friend extra words"));
+        QCOMPARE(chats.host.sent, QStringList{QStringLiteral("PRIVMSG carol :hello friend")});
+
+        // A marker that arrives inside a parameter is not expanded again.
+        chats.host.sent.clear();
+        chats.interpreter.submit(chats.channel, QStringLiteral("/greet $2 $1"));
+        QCOMPARE(chats.host.sent, QStringList{QStringLiteral("PRIVMSG $2 :hello $1")});
+
+        // "/kick" in a private chat falls through to an alias of that name.
+        chats.host.sent.clear();
+        chats.host.aliasList << QStringLiteral("/kick /msg $1 you are kicked");
+        chats.interpreter.submit(chats.privateChat, QStringLiteral("/kick zed"));
+        QCOMPARE(chats.host.sent, QStringList{QStringLiteral("PRIVMSG zed :you are kicked")});
+    }
+
+    void aliasThatCallsItselfStops()
+    {
+        Chats chats;
+        chats.host.aliasList << QStringLiteral("/loop /loop $1") << QStringLiteral("/tick /tock x")
+                             << QStringLiteral("/tock /tick y");
+        chats.interpreter.submit(chats.channel, QStringLiteral("/loop a"));
+        QCOMPARE(chats.host.status.size(), 1);
+        QVERIFY(chats.host.status.first().contains(QStringLiteral("/loop")));
+        chats.interpreter.submit(chats.channel, QStringLiteral("/tick"));
+        QCOMPARE(chats.host.status.size(), 2);
+        QVERIFY(chats.host.sent.isEmpty());
+    }
+
+    void textFilesStopAtTheSecondEmptyLine()
+    {
+        TempProgramFolder folder;
+        folder.writeFile(QStringLiteral("talk.txt"), "A\n\nB\n\nC\n");
+        Chats chats;
+        chats.interpreter.submit(chats.channel, QStringLiteral("/text ") + folder.path() + QStringLiteral("talk.txt"));
+        QCOMPARE(chats.host.sent, (QStringList{QStringLiteral("PRIVMSG #qt :A"), QStringLiteral("PRIVMSG #qt :B")}));
+        chats.host.sent.clear();
+        chats.interpreter.submit(chats.channel, QStringLiteral("/text ") + folder.path() + QStringLiteral("none.txt"));
+        QVERIFY(chats.host.sent.isEmpty());
+    }
+
+    void longMessagesAreSplit()
+    {
+        QString text;
+        for (int n = 0; text.size() < 1200; ++n)
+            text += QStringLiteral("word%1 ").arg(n);
+        text = text.trimmed();
+        const int budget = MessageSplitter::budgetFor(QStringLiteral("PRIVMSG"), QStringLiteral("#qt"));
+        const QStringList pieces = MessageSplitter::split(text, budget);
+        QVERIFY(pieces.size() >= 3);
+        QCOMPARE(pieces.join(QLatin1Char(' ')), text);
+        for (const QString &piece : pieces) {
+            QVERIFY(piece.toUtf8().size() <= budget);
+            QVERIFY(!piece.startsWith(QLatin1Char(' ')));
+            QVERIFY(!piece.endsWith(QStringLiteral("wor")));
+        }
+
+        // No blank near the cut: the piece ends on a character boundary, never inside a sequence.
+        const QString wide = QString(300, QChar(0x00E9)) + QString::fromUtf8("\xF0\x9F\x98\x80").repeated(100);
+        const QStringList cut = MessageSplitter::split(wide, 101);
+        QCOMPARE(cut.join(QString()), wide);
+        for (const QString &piece : cut) {
+            QVERIFY(piece.toUtf8().size() <= 101);
+            QVERIFY(!piece.back().isHighSurrogate());
+            QCOMPARE(QString::fromUtf8(piece.toUtf8()), piece);
+        }
+
+        Chats chats;
+        chats.interpreter.submit(chats.channel, text);
+        QVERIFY(chats.host.sent.size() >= 3);
+        QCOMPARE(chats.lastShown(chats.channel), QStringLiteral("<Me> ") + text);
+    }
+};
+
+QTEST_MAIN(CommandsTest)
+#include "tst_commands.moc"
