@@ -95,6 +95,23 @@ private Q_SLOTS:
         QVERIFY2(!line.isEmpty(), qPrintable(peer.received().join(QLatin1Char('\n'))));
     }
 
+    void questionsGoToTheServer_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("/whois") << "/whois peer" << "> WHOIS peer";
+        QTest::newRow("/names") << "/names #elsewhere" << "> NAMES #elsewhere";
+        QTest::newRow("/dns") << "/dns peer" << "> USERHOST peer";
+        QTest::newRow("/join") << "/join #second" << "> JOIN #second";
+    }
+    void questionsGoToTheServer()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        type(channel, typed);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->sawRaw(sent), waitMs);
+    }
+
     void longMessageArrivesWholeInPieces()
     {
         QString text;
