@@ -74,9 +74,13 @@ void Client::wireUserLists()
         if (!ison.isEmpty())
             serverConnection->sendLine(ison);
     };
-    connect(serverConnection, &ServerConnection::loggedIn, this, poll);
+    connect(serverConnection, &ServerConnection::loggedIn, this, [this, poll] {
+        eventHub->raise(nullptr, QStringLiteral("You Connecting to Server"));
+        poll();
+    });
     connect(serverConnection, &ServerConnection::housekeepingDue, this, poll);
     connect(serverConnection, &ServerConnection::disconnecting, this, [this] {
+        eventHub->raise(nullptr, QStringLiteral("you disconnecting from server"));
         notify->resetForDisconnect();
         windowList->closeAllChats();
     });

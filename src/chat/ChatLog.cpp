@@ -1,21 +1,9 @@
 #include "chat/ChatLog.h"
 
-#include <QDateTime>
-#include <QLocale>
+#include "app/TimeText.h"
+
 
 namespace halyx {
-
-namespace {
-
-QString dateAndTime()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale = QLocale::system();
-    return locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral(" at ")
-        + locale.toString(now.time(), QLocale::LongFormat);
-}
-
-} // namespace
 
 QString ChatLog::fileNameFor(const QString &name)
 {
@@ -40,7 +28,7 @@ bool ChatLog::start(const QString &folder, const QString &name, Subject subject)
     case Subject::PrivateChat: header = QStringLiteral("Logging Started for Private Chat with "); break;
     case Subject::DccChat: header = QStringLiteral("Logging Started for DCC Chat with "); break;
     }
-    writeRaw(header + name + QStringLiteral(" at ") + dateAndTime());
+    writeRaw(header + name + QStringLiteral(" at ") + TimeText::dateAndTime(QLocale::LongFormat));
     writeRaw(dashLine());
     return file.isOpen();
 }
@@ -64,7 +52,7 @@ void ChatLog::stop()
         return;
     writeRaw(dashLine());
     if (file.isOpen())
-        writeRaw(QStringLiteral("Log Terminated. ") + dateAndTime());
+        writeRaw(QStringLiteral("Log Terminated. ") + TimeText::dateAndTime(QLocale::LongFormat));
     file.close();
 }
 

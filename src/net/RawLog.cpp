@@ -2,6 +2,7 @@
 
 #include "app/Client.h"
 #include "app/StatusLog.h"
+#include "app/TimeText.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,18 +10,6 @@
 #include <QLocale>
 
 namespace halyx {
-
-namespace {
-
-QString dateAndTime()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale = QLocale::system();
-    return locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral(" at ")
-           + locale.toString(now.time(), QLocale::ShortFormat);
-}
-
-} // namespace
 
 RawLog::RawLog(const QString &programFolder, StatusLog &statusLog, QObject *parent)
     : QObject(parent)
@@ -63,7 +52,7 @@ bool RawLog::startLogging()
         return false;
     }
     writeLine(Client::versionCaption() + QStringLiteral(" Raw Data Facility"));
-    writeLine(QStringLiteral("Raw Logging Started ") + dateAndTime());
+    writeLine(QStringLiteral("Raw Logging Started ") + TimeText::dateAndTime(QLocale::ShortFormat));
     writeLine(ruler());
     status.add(QStringLiteral("Raw Logging Enabled."));
     Q_EMIT loggingChanged(true);
@@ -76,7 +65,7 @@ void RawLog::stopLogging(bool byShutdown)
         return;
     writeLine(ruler());
     writeLine((byShutdown ? QStringLiteral("Raw Logging Terminated by Shutdown ") : QStringLiteral("Raw Logging Terminated "))
-              + dateAndTime());
+              + TimeText::dateAndTime(QLocale::ShortFormat));
     status.add(QStringLiteral("Raw Logging Disabled. (") + filePath() + QStringLiteral(")"));
     file.close();
     Q_EMIT loggingChanged(false);

@@ -4,7 +4,7 @@
 #include "chat/NickList.h"
 #include "chat/PickerModel.h"
 #include "chat/WindowList.h"
-#include "support/TempProgramFolder.h"
+#include "support/RunningClient.h"
 #include "ui/ChatWindowView.h"
 #include "ui/MainWindow.h"
 #include "ui/MasterArea.h"
@@ -21,26 +21,21 @@
 #include <memory>
 
 using namespace halyx;
-using halyx::test::TempProgramFolder;
+using halyx::test::RunningClient;
 
 namespace {
 
-struct Running
+struct Running : RunningClient
 {
-    TempProgramFolder folder;
-    std::unique_ptr<Client> client;
     std::unique_ptr<MainWindow> window;
 
     explicit Running(const QByteArray &ini = QByteArray())
+        : RunningClient("[MISC]\r\nwinstate=0\r\nwinx=0\r\nwiny=0\r\nwinwidth=1024\r\nwinheight=768\r\n" + ini)
     {
-        folder.writeSettings("[MISC]\r\nwinstate=0\r\nwinx=0\r\nwiny=0\r\nwinwidth=1024\r\nwinheight=768\r\n" + ini);
-        // With a server list in place no first-start message box takes the pointer away.
-        folder.writeFile(QStringLiteral("hlxsrvs.txt"), "SERVER LIST\r\n");
     }
     void start()
     {
-        client = std::make_unique<Client>(folder.folder());
-        client->startUp();
+        startClient();
         window = std::make_unique<MainWindow>(*client);
         window->showPlaced();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

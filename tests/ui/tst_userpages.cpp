@@ -5,7 +5,7 @@
 #include "irc/IgnoreGate.h"
 #include "irc/IgnoreList.h"
 #include "irc/NotifyList.h"
-#include "support/TempProgramFolder.h"
+#include "support/RunningClient.h"
 #include "ui/IgnorePage.h"
 #include "ui/NotifyPage.h"
 
@@ -21,21 +21,16 @@
 #include <memory>
 
 using namespace halyx;
-using halyx::test::TempProgramFolder;
+using halyx::test::RunningClient;
 
 namespace {
 
-struct Running
+struct Running : RunningClient
 {
-    TempProgramFolder folder;
-    std::unique_ptr<Client> client;
-
     explicit Running(const QByteArray &ini)
+        : RunningClient(ini)
     {
-        folder.writeSettings(ini);
-        folder.writeFile(QStringLiteral("hlxsrvs.txt"), "SERVER LIST\r\n");
-        client = std::make_unique<Client>(folder.folder());
-        client->startUp();
+        startClient();
     }
 };
 
