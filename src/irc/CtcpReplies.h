@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace halyx {
+
+class Inquiries;
+class InquiryResults;
+class WindowHost;
+
+// Matches the CTCP replies other users send back (VERSION, TIME, PING in a NOTICE) to the
+// user's own requests and has them shown. A reply nobody asked for is dropped.
+class CtcpReplies
+{
+public:
+    CtcpReplies(Inquiries &inquiries, InquiryResults &results, WindowHost &host);
+
+    // command: VERSION, TIME or PING (any case); body: the text after it and its blank.
+    // Returns whether the reply was one of those three (others are the caller's to show).
+    bool replyReceived(const QString &nick, const QString &command, const QString &body);
+
+    // The round trip of a PING echo in seconds, or nothing when the stamp cannot be the one a
+    // request of ours carried: not a whole number, negative, from the future, or older than
+    // an inquiry lives.
+    static std::optional<qint64> pingRoundTrip(const QString &stamp, qint64 now);
+
+private:
+    Inquiries &inquiries;
+    InquiryResults &results;
+    WindowHost &host;
+};
+
+} // namespace halyx

@@ -1,0 +1,82 @@
+#include "irc/Inquire.h"
+
+#include "chat/WindowHost.h"
+#include "irc/Inquiries.h"
+
+namespace halyx {
+
+namespace {
+
+constexpr QChar ctcpMark = QChar(0x01);
+
+} // namespace
+
+Inquire::Inquire(Inquiries &list, WindowHost &windowHost)
+    : inquiries(list)
+    , host(windowHost)
+{
+}
+
+qint64 Inquire::timestamp(const QDateTime &now)
+{
+    return now.toSecsSinceEpoch() + now.toLocalTime().offsetFromUtc();
+}
+
+void Inquire::whois(const QString &nick, InquiryPurpose purpose, ChatWindow *window, const QString &extra)
+{
+    inquiries.create(InquiryKind::Whois, purpose, nick, extra, window);
+    host.sendLine(QStringLiteral("WHOIS ") + nick);
+}
+
+void Inquire::names(const QString &channel, ChatWindow *window)
+{
+    inquiries.create(InquiryKind::Names, InquiryPurpose::Display, channel, {}, window);
+    host.sendLine(QStringLiteral("NAMES ") + channel);
+}
+
+bool Inquire::lookUpRunning() const
+{
+    return !inquiries.pendingLookUp().isEmpty();
+}
+
+bool Inquire::lookUpAddress(const QString &nick, ChatWindow *window)
+{
+    if (lookUpRunning())
+        return false;
+    inquiries.create(InquiryKind::DnsUserhost, InquiryPurpose::Display, nick, {}, window);
+    host.sendLine(QStringLiteral("USERHOST ") + nick);
+    return true;
+}
+
+void Inquire::banList(const QString &channel, ChatWindow *window)
+{
+    inquiries.create(InquiryKind::BanList, InquiryPurpose::GetBanList, channel, {}, window);
+    host.sendLine(QStringLiteral("MODE ") + channel + QStringLiteral(" b"));
+}
+
+void Inquire::ctcp(CtcpQuery query, const QString &nick, ChatWindow *window, InquiryPurpose purpose)
+{
+    QString body;
+    InquiryKind kind = InquiryKind::Version;
+    switch (query) {
+    case CtcpQuery::Version:
+        body = QStringLiteral("VERSION");
+        break;
+    case CtcpQuery::Time:
+        kind = InquiryKind::Time;
+        body = QStringLiteral("TIME");
+        break;
+    case CtcpQuery::Ping:
+        kind = InquiryKind::Ping;
+        break;
+    }
+    const quint64 id = inquiries.create(kind, purpose, nick, {}, window);
+    if (query == CtcpQuery::Ping) {
+        const qint64 stamp = timestamp(inquiries.currentTime());
+        inquiries.byId(id)->pingStamp = stamp;
+        body = QStringLiteral("PING ") + QString::number(stamp);
+    }
+    host.sendLine(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :") + ctcpMark + body + ctcpMark);
+}
+
+} // namespace halyx

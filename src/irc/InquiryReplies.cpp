@@ -1,0 +1,159 @@
+#include "irc/InquiryReplies.h"
+
+#include "chat/ChatWindow.h"
+#include "chat/WindowHost.h"
+#include "irc/Inquiries.h"
+#include "irc/InquiryResults.h"
+
+namespace halyx {
+
+namespace {
+
+// The parameters after the user's own nickname; the last one whole when it began with ":".
+QStringList fields(const Message &reply)
+{
+    QStringList out = reply.parameters();
+    if (!out.isEmpty())
+        out.removeFirst();
+    return out;
+}
+
+} // namespace
+
+InquiryReplies::InquiryReplies(Inquiries &list, InquiryResults &shower, WindowHost &windowHost)
+    : inquiries(list)
+    , results(shower)
+    , host(windowHost)
+{
+}
+
+void InquiryReplies::userhost(const Message &reply)
+{
+    // "nick=+user@host", "nick*=-user@host" for an operator; several answers may share a line.
+    const QStringList answers = reply.rest.split(u' ', Qt::SkipEmptyParts);
+    for (const QString &answer : answers) {
+        const qsizetype equals = answer.indexOf(u'=');
+        const qsizetype at = answer.indexOf(u'@');
+        if (equals <= 0 || at < 0)
+            continue;
+        QString nick = answer.left(equals);
+        // The "*" marks an IRC operator; it is no part of the nickname asked about.
+        if (nick.endsWith(u'*'))
+            nick.chop(1);
+        Inquiry *inquiry = inquiries.find(InquiryKind::DnsUserhost, nick);
+        if (!inquiry)
+            continue;
+        inquiry->address = answer.mid(at + 1).trimmed();
+        results.show(inquiry->id);
+    }
+}
+
+void InquiryReplies::whoisUser(const Message &reply)
+{
+    // nick user host * :real name
+    const QStringList f = fields(reply);
+    if (f.size() < 3)
+        return;
+    Inquiry *inquiry = inquiries.find(InquiryKind::Whois, f.at(0));
+    if (!inquiry)
+        return;
+    inquiry->whois.userHost = f.at(1) + u'@' + f.at(2);
+    inquiry->whois.realName = f.size() >= 5 ? f.last() : QString();
+}
+
+void InquiryReplies::whoisServer(const Message &reply)
+{
+    // nick server :server information
+    const QStringList f = fields(reply);
+    if (f.size() < 2)
+        return;
+    if (Inquiry *inquiry = inquiries.find(InquiryKind::Whois, f.at(0)))
+        inquiry->whois.server = f.mid(1).join(u' ').trimmed();
+}
+
+void InquiryReplies::whoisOperator(const Message &reply)
+{
+    const QStringList f = fields(reply);
+    if (f.isEmpty())
+        return;
+    if (Inquiry *inquiry = inquiries.find(InquiryKind::Whois, f.at(0)))
+        inquiry->whois.isOperator = true;
+}
+
+void InquiryReplies::whoisIdle(const Message &reply)
+{
+    // nick seconds signon :seconds idle, signon time
+    const QStringList f = fields(reply);
+    if (f.size() < 3)
+        return;
+    if (Inquiry *inquiry = inquiries.find(InquiryKind::Whois, f.at(0))) {
+        inquiry->whois.idle = f.at(1) + QStringLiteral(" secs.");
+        inquiry->whois.signOn = f.at(2);
+    }
+}
+
+void InquiryReplies::whoisChannels(const Message &reply)
+{
+    // nick :@#one +#two #three; a long list comes in several replies.
+    const QStringList f = fields(reply);
+    if (f.size() < 2)
+        return;
+    if (Inquiry *inquiry = inquiries.find(InquiryKind::Whois, f.at(0)))
+        inquiry->whois.channels = (inquiry->whois.channels + u' ' + f.last()).trimmed();
+}
+
+void InquiryReplies::whoisEnd(const Message &reply)
+{
+    const QStringList f = fields(reply);
+    if (f.isEmpty())
+        return;
+    Inquiry *inquiry = inquiries.find(InquiryKind::Whois, f.at(0));
+    if (!inquiry)
+        return;
+    const WhoisAnswer &whois = inquiry->whois;
+    host.raiseEvent(inquiry->window.data(), QStringLiteral("Response to my WHOIS"),
+                    {inquiry->target, whois.userHost, whois.realName, whois.server,
+                     whois.isOperator ? QStringLiteral("yes") : QString(), whois.idle, whois.signOn, whois.channels});
+    results.show(inquiry->id);
+}
+
+void InquiryReplies::names(const QString &channel, const QString &list)
+{
+    Inquiry *inquiry = inquiries.find(InquiryKind::Names, channel);
+    if (!inquiry)
+        return;
+    inquiry->names = list + u' ' + inquiry->names;
+}
+
+void InquiryReplies::namesEnd(const Message &reply)
+{
+    const QStringList f = fields(reply);
+    if (f.isEmpty())
+        return;
+    if (Inquiry *inquiry = inquiries.find(InquiryKind::Names, f.at(0)))
+        results.show(inquiry->id);
+}
+
+void InquiryReplies::banEntry(const Message &reply)
+{
+    // channel mask [setter time]
+    const QStringList f = fields(reply);
+    if (f.size() < 2)
+        return;
+    if (Inquiry *inquiry = inquiries.find(InquiryKind::BanList, f.at(0)))
+        inquiry->banMasks << f.at(1);
+}
+
+void InquiryReplies::banListEnd(const Message &reply)
+{
+    const QStringList f = fields(reply);
+    if (f.isEmpty())
+        return;
+    Inquiry *inquiry = inquiries.find(InquiryKind::BanList, f.at(0));
+    if (!inquiry)
+        return;
+    host.raiseEvent(inquiry->window.data(), QStringLiteral("Received Banlist"), {inquiry->target});
+    results.show(inquiry->id);
+}
+
+} // namespace halyx

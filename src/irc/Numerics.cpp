@@ -1,0 +1,269 @@
+#include "irc/Numerics.h"
+
+#include "chat/ChatWindow.h"
+#include "chat/LineKind.h"
+#include "chat/NickList.h"
+#include "chat/Transcript.h"
+#include "chat/WindowHost.h"
+#include "chat/WindowList.h"
+#include "irc/InquiryReplies.h"
+#include "irc/ServerFeatures.h"
+
+namespace halyx {
+
+namespace {
+
+// The reply numbers this client acts on.
+enum Reply : int {
+    Welcome = 1,
+    YourHost = 2,
+    Created = 3,
+    MyInfo = 4,
+    Supported = 5,
+    UserCount = 251,
+    OperatorCount = 252,
+    ChannelCount = 254,
+    ClientCount = 255,
+    LocalUsers = 265,
+    GlobalUsers = 266,
+    Away = 301,
+    Userhost = 302,
+    Ison = 303,
+    WhoisUser = 311,
+    WhoisServer = 312,
+    WhoisOperator = 313,
+    WhoisIdle = 317,
+    EndOfWhois = 318,
+    WhoisChannels = 319,
+    ListStart = 321,
+    List = 322,
+    ListEnd = 323,
+    ChannelModeIs = 324,
+    Topic = 332,
+    ListRefused = 334,
+    NamesReply = 353,
+    EndOfNames = 366,
+    BanListEntry = 367,
+    EndOfBanList = 368,
+    Motd = 372,
+    MotdStart = 375,
+    MotdMore = 377,
+    BannedFromChannel = 474,
+};
+
+// The parameters after the user's own nickname; the last one whole when it began with ":".
+QStringList fields(const Message &reply)
+{
+    QStringList out = reply.parameters();
+    if (!out.isEmpty())
+        out.removeFirst();
+    return out;
+}
+
+OwnStatus ownStatusOf(NickGroup group)
+{
+    switch (group) {
+    case NickGroup::Operator:
+        return OwnStatus::Operator;
+    case NickGroup::Voiced:
+        return OwnStatus::Voiced;
+    case NickGroup::Other:
+        break;
+    }
+    return OwnStatus::Other;
+}
+
+} // namespace
+
+Numerics::Numerics(const Parts &p, QObject *parent)
+    : QObject(parent)
+    , parts(p)
+{
+    buildTable();
+}
+
+void Numerics::route(std::initializer_list<int> numbers, Handler handler)
+{
+    for (const int number : numbers)
+        table.insert(number, handler);
+}
+
+void Numerics::buildTable()
+{
+    InquiryReplies &inquiry = parts.inquiryReplies;
+    route({Welcome, YourHost, Created, MyInfo, ClientCount, LocalUsers, GlobalUsers, Motd, MotdStart, MotdMore},
+          [this](const Message &m) { showText(m); });
+    route({Supported}, [this](const Message &m) { parts.features.apply(m); });
+    for (const int number : {UserCount, OperatorCount, ChannelCount})
+        route({number}, [this, number](const Message &m) { statistics(m, number); });
+    route({Away}, [this](const Message &m) { away(m); });
+    route({Userhost}, [&inquiry](const Message &m) { inquiry.userhost(m); });
+    route({Ison}, [this](const Message &m) { Q_EMIT isonReplied(m.rest.trimmed()); });
+    route({WhoisUser}, [&inquiry](const Message &m) { inquiry.whoisUser(m); });
+    route({WhoisServer}, [&inquiry](const Message &m) { inquiry.whoisServer(m); });
+    route({WhoisOperator}, [&inquiry](const Message &m) { inquiry.whoisOperator(m); });
+    route({WhoisIdle}, [&inquiry](const Message &m) { inquiry.whoisIdle(m); });
+    route({EndOfWhois}, [&inquiry](const Message &m) { inquiry.whoisEnd(m); });
+    route({WhoisChannels}, [&inquiry](const Message &m) { inquiry.whoisChannels(m); });
+    route({ListStart}, [this](const Message &) {
+        parts.host.statusOutput(QStringLiteral("Receiving Channel List..."));
+        Q_EMIT channelListStarted(channels);
+    });
+    route({List}, [this](const Message &m) { channelListEntryReply(m); });
+    route({ListEnd}, [this](const Message &) { Q_EMIT channelListEnded(); });
+    route({ChannelModeIs}, [this](const Message &m) {
+        if (!m.rest.trimmed().isEmpty())
+            Q_EMIT channelModesReported(m.rest.trimmed());
+    });
+    route({Topic}, [this](const Message &m) { topicOnJoin(m); });
+    route({ListRefused}, [this](const Message &) {
+        parts.host.statusOutput(QStringLiteral("Unable to get Channel List.  Enable 'Special Processing' then try again."));
+        Q_EMIT channelListRefused();
+    });
+    route({NamesReply}, [this](const Message &m) { names(m); });
+    route({EndOfNames}, [&inquiry](const Message &m) { inquiry.namesEnd(m); });
+    route({BanListEntry}, [&inquiry](const Message &m) { inquiry.banEntry(m); });
+    route({EndOfBanList}, [&inquiry](const Message &m) { inquiry.banListEnd(m); });
+    route({BannedFromChannel}, [this](const Message &m) { banned(m); });
+}
+
+void Numerics::reset()
+{
+    channels = defaultChannelCount;
+    usersText.clear();
+}
+
+void Numerics::handleLine(const QString &line)
+{
+    handle(Message::fromServer(line));
+}
+
+void Numerics::handle(const Message &reply)
+{
+    if (!reply.isValid())
+        return;
+    if (reply.command == QStringLiteral("NOTICE")) {
+        show(reply.rest);
+        return;
+    }
+    // Beyond a notice, a reply carries something after its target or nothing at all.
+    if (reply.separators < 3)
+        return;
+    bool numeric = false;
+    const int number = reply.command.toInt(&numeric);
+    if (!numeric)
+        return;
+    const auto handler = table.constFind(number);
+    if (handler != table.constEnd())
+        (*handler)(reply);
+}
+
+void Numerics::show(const QString &text)
+{
+    parts.statusChat.addLine(LineKind::Other, text);
+}
+
+void Numerics::showText(const Message &reply)
+{
+    show(reply.rest);
+}
+
+void Numerics::statistics(const Message &reply, int number)
+{
+    QString text = reply.rest;
+    text.remove(u':');
+    switch (number) {
+    case UserCount:
+        usersText = text;
+        break;
+    case OperatorCount:
+        parts.host.statusOutput(usersText + QStringLiteral(", ") + text);
+        break;
+    case ChannelCount: {
+        const qsizetype blank = text.indexOf(u' ');
+        bool ok = false;
+        const int count = blank < 0 ? 0 : text.left(blank).toInt(&ok);
+        // A count the server cannot state keeps the gauge's maximum generous.
+        channels = ok && count > 0 ? count : defaultChannelCount;
+        parts.host.statusOutput(text);
+        break;
+    }
+    default:
+        break;
+    }
+    show(text);
+}
+
+void Numerics::away(const Message &reply)
+{
+    // nick :message
+    const qsizetype blank = reply.rest.indexOf(u' ');
+    if (blank < 0)
+        return;
+    const QString nick = reply.rest.left(blank);
+    QString message = reply.rest.mid(blank + 1);
+    if (message.startsWith(u':'))
+        message.remove(0, 1);
+    parts.host.statusOutput(nick + QStringLiteral(" is AWAY (") + message + u')');
+}
+
+void Numerics::topicOnJoin(const Message &reply)
+{
+    // channel :topic
+    const qsizetype split = reply.rest.indexOf(QStringLiteral(" :"));
+    if (split < 0)
+        return;
+    const QString channel = reply.rest.left(split);
+    const QString topic = reply.rest.mid(split + 2);
+    ChatWindow *window = parts.windows.findChannel(channel);
+    if (!window)
+        return;
+    window->setTopic(topic);
+    parts.host.raiseEvent(window, QStringLiteral("Initial TOPIC"), {channel, topic});
+}
+
+void Numerics::names(const Message &reply)
+{
+    // [= * @] channel :names — servers of old leave the channel kind out.
+    const QStringList f = fields(reply);
+    if (f.size() < 2)
+        return;
+    const QString channel = f.at(f.size() - 2);
+    const QString list = f.last();
+    ChatWindow *window = parts.windows.findChannel(channel);
+    if (!window || !window->nickList()) {
+        parts.inquiryReplies.names(channel, list);
+        return;
+    }
+    const QString own = parts.host.ownNickname();
+    QList<QPair<NickGroup, QString>> members;
+    const QStringList entries = list.split(u' ', Qt::SkipEmptyParts);
+    for (const QString &entry : entries) {
+        const PrefixedName name = parts.features.splitName(entry);
+        if (name.nick.isEmpty())
+            continue;
+        members.append({name.group, name.nick});
+        if (name.nick.compare(own, Qt::CaseInsensitive) == 0)
+            window->setOwnStatus(ownStatusOf(name.group));
+    }
+    window->nickList()->addMany(members);
+}
+
+void Numerics::banned(const Message &reply)
+{
+    const QStringList f = fields(reply);
+    if (f.isEmpty())
+        return;
+    parts.host.statusOutput(QStringLiteral("Can't Join ") + f.at(0) + QStringLiteral(".  You're Banned from this Channel."));
+}
+
+void Numerics::channelListEntryReply(const Message &reply)
+{
+    // channel users :topic
+    const QStringList f = fields(reply);
+    if (f.size() < 2)
+        return;
+    Q_EMIT channelListEntry(f.at(0), f.at(1).toInt(), f.size() >= 3 ? f.last() : QString());
+}
+
+} // namespace halyx
