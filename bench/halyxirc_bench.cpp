@@ -132,6 +132,7 @@ double relayoutMilliseconds(const std::vector<QString> &lines)
 
 namespace halyx::bench {
 void runNickListBenchmarks();
+void runInboundBenchmark();
 }
 
 int main(int argc, char *argv[])
@@ -146,5 +147,6 @@ int main(int argc, char *argv[])
     report("transcript.bytes_per_line", bytesPerLine(lines), "bytes");
     report("transcript.relayout_100k_ms", relayoutMilliseconds(lines), "ms");
     bench::runNickListBenchmarks();
+    bench::runInboundBenchmark();
     return 0;
 }
