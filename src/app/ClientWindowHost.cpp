@@ -58,10 +58,7 @@ Theme ClientWindowHost::themeFor(ChatKind kind, const QString &name) const
     const UsesTable uses(client.settings().themeUses);
     if (uses.rows().isEmpty())
         return Theme::newTheme();
-    const auto usesKind = kind == ChatKind::Channel       ? UsesTable::ChatKind::Channel
-                          : kind == ChatKind::PrivateChat ? UsesTable::ChatKind::PrivateChat
-                                                          : UsesTable::ChatKind::DccChat;
-    return ThemeFile::read(client.folder(), uses.choose(usesKind, name));
+    return ThemeFile::read(client.folder(), uses.choose(kind, name));
 }
 
 } // namespace halyx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/ChatKind.h"
 #include "chat/ChatLog.h"
 #include "chat/LineKind.h"
 
@@ -13,8 +14,6 @@ namespace halyx {
 class NickList;
 class Transcript;
 struct Theme;
-
-enum class ChatKind { Channel = 0, PrivateChat = 1, DccChat = 2 };
 
 // The user's own standing in a channel.
 enum class OwnStatus { Operator, Voiced, Other };

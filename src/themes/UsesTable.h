@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/ChatKind.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +14,6 @@ namespace halyx {
 class UsesTable
 {
 public:
-    enum class ChatKind { Channel, PrivateChat, DccChat };
-
     UsesTable() = default;
     explicit UsesTable(const QStringList &rows) : tableRows(rows) {}
 

@@ -73,21 +73,21 @@ void ThemesTest::chooseTheme_data()
     QTest::addColumn<QString>("theme");
 
     const QStringList twoThemes{"plain,CH!unused!", "dark,CH#Linux"};
-    QTest::newRow("channel with its own theme") << twoThemes << int(UsesTable::ChatKind::Channel) << "#linux" << "dark";
-    QTest::newRow("own theme whatever the case") << twoThemes << int(UsesTable::ChatKind::Channel) << "#LINUX" << "dark";
-    QTest::newRow("other channels get the default") << twoThemes << int(UsesTable::ChatKind::Channel) << "#perl" << "plain";
+    QTest::newRow("channel with its own theme") << twoThemes << int(ChatKind::Channel) << "#linux" << "dark";
+    QTest::newRow("own theme whatever the case") << twoThemes << int(ChatKind::Channel) << "#LINUX" << "dark";
+    QTest::newRow("other channels get the default") << twoThemes << int(ChatKind::Channel) << "#perl" << "plain";
     QTest::newRow("a prefix of an earlier row's channel matches it")
-        << QStringList{"first,CH#abcdef", "second,CH#abc", "third,CH!unused!"} << int(UsesTable::ChatKind::Channel) << "#abc" << "first";
+        << QStringList{"first,CH#abcdef", "second,CH#abc", "third,CH!unused!"} << int(ChatKind::Channel) << "#abc" << "first";
     QTest::newRow("no default: the first row")
-        << QStringList{"one,PC!unused!", "two,CH#x"} << int(UsesTable::ChatKind::Channel) << "#y" << "one";
+        << QStringList{"one,PC!unused!", "two,CH#x"} << int(ChatKind::Channel) << "#y" << "one";
     QTest::newRow("second use of a row")
-        << QStringList{"chat,CH!unused!", "friends,PCalice,PCBob"} << int(UsesTable::ChatKind::PrivateChat) << "bob" << "friends";
+        << QStringList{"chat,CH!unused!", "friends,PCalice,PCBob"} << int(ChatKind::PrivateChat) << "bob" << "friends";
     QTest::newRow("kinds don't mix")
-        << QStringList{"a,CH!unused!,PCbob", "b,DC!unused!"} << int(UsesTable::ChatKind::DccChat) << "bob" << "b";
+        << QStringList{"a,CH!unused!,PCbob", "b,DC!unused!"} << int(ChatKind::DccChat) << "bob" << "b";
     QTest::newRow("the last default row is remembered")
-        << QStringList{"x,DC!unused!", "y,DC!unused!", "z"} << int(UsesTable::ChatKind::DccChat) << "eve" << "y";
-    QTest::newRow("name is lower-cased") << QStringList{"MyTheme,CH!unused!"} << int(UsesTable::ChatKind::Channel) << "#a" << "mytheme";
-    QTest::newRow("empty table: the new-theme values") << QStringList{} << int(UsesTable::ChatKind::Channel) << "#a" << "NewTheme1";
+        << QStringList{"x,DC!unused!", "y,DC!unused!", "z"} << int(ChatKind::DccChat) << "eve" << "y";
+    QTest::newRow("name is lower-cased") << QStringList{"MyTheme,CH!unused!"} << int(ChatKind::Channel) << "#a" << "mytheme";
+    QTest::newRow("empty table: the new-theme values") << QStringList{} << int(ChatKind::Channel) << "#a" << "NewTheme1";
 }
 
 void ThemesTest::chooseTheme()
@@ -96,7 +96,7 @@ void ThemesTest::chooseTheme()
     QFETCH(int, kind);
     QFETCH(QString, target);
     QFETCH(QString, theme);
-    QCOMPARE(UsesTable(rows).choose(UsesTable::ChatKind(kind), target), theme);
+    QCOMPARE(UsesTable(rows).choose(ChatKind(kind), target), theme);
 }
 
 void ThemesTest::readsEveryKey()
