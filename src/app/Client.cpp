@@ -6,12 +6,17 @@
 #include "chat/Identity.h"
 #include "chat/Transcript.h"
 #include "chat/WindowList.h"
+#include "irc/CtcpReplies.h"
 #include "irc/Dispatcher.h"
 #include "irc/FloodGuard.h"
 #include "irc/IgnoreGate.h"
 #include "irc/IgnoreList.h"
+#include "irc/Inquire.h"
 #include "irc/Inquiries.h"
+#include "irc/InquiryReplies.h"
+#include "irc/InquiryResults.h"
 #include "irc/NotifyList.h"
+#include "irc/Numerics.h"
 #include "irc/ServerFeatures.h"
 #include "net/ConnectActions.h"
 #include "net/RawLog.h"
@@ -44,6 +49,68 @@ Client::Client(const ProgramFolder &folder, QObject *parent)
 {
     wireUserLists();
     wireDispatcher();
+    wireInquiries();
+}
+
+void Client::wireInquiries()
+{
+    asker = std::make_unique<Inquire>(*pending, windowHost);
+    answers = new InquiryResults(*pending, *statusTranscript, *status, *eventHub, deferredPrompts,
+                                 [this](const QString &line) { serverConnection->sendLine(line); }, this);
+    answers->setIgnoreUser([this](const QString &nick, const QString &userHost, int minutes) {
+        return ignores->add(nick, userHost, minutes);
+    });
+    answers->setIsWatched([this](const QString &nick) { return notify->rowOf(nick) >= 0; });
+    connect(answers, &InquiryResults::radarResultReady, this, [this](const RadarResult &result) {
+        const auto set = [&](NotifyList::Column column, const QString &value) { notify->setDetail(result.nick, column, value); };
+        switch (result.kind) {
+        case InquiryKind::Version:
+            set(NotifyList::VersionColumn, result.value);
+            break;
+        case InquiryKind::Time:
+            set(NotifyList::TimeColumn, result.value);
+            break;
+        case InquiryKind::Ping:
+            set(NotifyList::PingColumn, result.value);
+            break;
+        case InquiryKind::Whois:
+            set(NotifyList::NameColumn, result.name);
+            set(NotifyList::AddressColumn, result.address);
+            set(NotifyList::ServerColumn, result.server);
+            set(NotifyList::IdleColumn, result.idle);
+            set(NotifyList::ChannelsColumn, result.channels);
+            break;
+        default:
+            break;
+        }
+    });
+    // A watched nickname came on line (or the user asked): its shown columns are asked for.
+    connect(notify, &NotifyList::refreshRequested, this, [this](const QString &nick) {
+        const std::pair<NotifyList::Column, CtcpQuery> queries[] = {{NotifyList::PingColumn, CtcpQuery::Ping},
+                                                                    {NotifyList::VersionColumn, CtcpQuery::Version},
+                                                                    {NotifyList::TimeColumn, CtcpQuery::Time}};
+        for (const auto &[column, query] : queries)
+            if (notify->columnShown(column))
+                asker->ctcp(query, nick, nullptr, InquiryPurpose::Radar);
+        asker->whois(nick, InquiryPurpose::Radar, nullptr);
+    });
+
+    inquiryReplies = std::make_unique<InquiryReplies>(*pending, *answers, windowHost);
+    ctcpReplies = std::make_unique<CtcpReplies>(*pending, *answers, windowHost);
+    numericReplies = new Numerics({*windowList, windowHost, *statusTranscript, *features, *inquiryReplies}, this);
+    connect(serverConnection, &ServerConnection::serverReply, numericReplies, &Numerics::handleLine);
+    connect(numericReplies, &Numerics::isonReplied, notify, &NotifyList::handleIsonReply);
+    connect(numericReplies, &Numerics::channelModesReported, this,
+            [this](const QString &channelModes) { lineDispatcher->handleLine(Dispatcher::modeReportLine(channelModes)); });
+    connect(lineDispatcher, &Dispatcher::ctcpReplyReceived, this,
+            [this](const Message &message, const QString &command, const QString &body) {
+                ctcpReplies->replyReceived(message.nick, command, body);
+            });
+    connect(serverConnection, &ServerConnection::housekeepingDue, this, [this] { pending->expire(); });
+    connect(serverConnection, &ServerConnection::disconnecting, this, [this] {
+        pending->clear();
+        numericReplies->reset();
+    });
 }
 
 void Client::wireDispatcher()

@@ -18,7 +18,12 @@ class Dispatcher;
 class FloodGuard;
 class IgnoreGate;
 class IgnoreList;
+class CtcpReplies;
+class Inquire;
 class Inquiries;
+class InquiryReplies;
+class InquiryResults;
+class Numerics;
 class NotifyList;
 class Events;
 class Identity;
@@ -71,6 +76,12 @@ public:
     NotifyList &notifyList() { return *notify; }
     // Questions sent to the server or other users whose answers are still to come.
     Inquiries &inquiries() { return *pending; }
+    // Asks questions that register inquiries (WHOIS, NAMES, address look-ups, ban lists, CTCP).
+    Inquire &inquire() { return *asker; }
+    // Acts on answered inquiries (display, ban, ignore, notify list, ban list, look-ups).
+    InquiryResults &inquiryResults() { return *answers; }
+    // The replies of the server's own (serverReply): numerics, notices, the status chat view.
+    Numerics &numerics() { return *numericReplies; }
     // What the user types in a chat: plain text, slash commands and aliases.
     CommandInterpreter &commands() { return interpreter; }
     // Appends an alias defined by typing it in a chat.
@@ -103,6 +114,7 @@ private:
     void loadServerTree();
     void wireUserLists();
     void wireDispatcher();
+    void wireInquiries();
 
     ProgramFolder programFolder;
     Phase currentPhase = Phase::Created;
@@ -129,6 +141,11 @@ private:
     CommandInterpreter interpreter{commandHost};
     std::unique_ptr<ServerFeatures> features;
     Dispatcher *lineDispatcher = nullptr;
+    std::unique_ptr<Inquire> asker;
+    InquiryResults *answers = nullptr;
+    std::unique_ptr<InquiryReplies> inquiryReplies;
+    std::unique_ptr<CtcpReplies> ctcpReplies;
+    Numerics *numericReplies = nullptr;
 };
 
 } // namespace halyx

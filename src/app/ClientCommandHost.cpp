@@ -4,19 +4,14 @@
 #include "app/Events.h"
 #include "app/StatusLog.h"
 #include "chat/Identity.h"
-#include "irc/Inquiries.h"
+#include "irc/Inquire.h"
 #include "net/ServerConnection.h"
 
-#include <QDateTime>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
 namespace halyx {
-
-namespace {
-const QChar ctcp(0x01);
-}
 
 void ClientCommandHost::sendLine(const QString &line)
 {
@@ -68,58 +63,40 @@ bool ClientCommandHost::requestsGoPrivately() const
     return client.settings().soundRequestsPrivate;
 }
 
-void ClientCommandHost::ask(ChatWindow *window, InquiryKind kind, const QString &target, const QString &line)
-{
-    if (target.isEmpty())
-        return;
-    inquiries.create(kind, InquiryPurpose::Display, target, QString(), window);
-    sendLine(line);
-}
-
+// Every question goes through the client's one way of asking, which registers its inquiry.
 void ClientCommandHost::askWhois(ChatWindow *window, const QString &nick)
 {
-    ask(window, InquiryKind::Whois, nick, QStringLiteral("WHOIS ") + nick);
+    if (!nick.isEmpty())
+        client.inquire().whois(nick, InquiryPurpose::Display, window);
 }
 
 void ClientCommandHost::askVersion(ChatWindow *window, const QString &nick)
 {
-    ask(window, InquiryKind::Version, nick, QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :") + ctcp + QStringLiteral("VERSION") + ctcp);
+    if (!nick.isEmpty())
+        client.inquire().ctcp(CtcpQuery::Version, nick, window);
 }
 
 void ClientCommandHost::askTime(ChatWindow *window, const QString &nick)
 {
-    ask(window, InquiryKind::Time, nick, QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :") + ctcp + QStringLiteral("TIME") + ctcp);
-}
-
-qint64 ClientCommandHost::pingStamp()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    return now.toSecsSinceEpoch() + now.offsetFromUtc();
+    if (!nick.isEmpty())
+        client.inquire().ctcp(CtcpQuery::Time, nick, window);
 }
 
 void ClientCommandHost::askPing(ChatWindow *window, const QString &nick)
 {
-    if (nick.isEmpty())
-        return;
-    const qint64 stamp = pingStamp();
-    const quint64 id = inquiries.create(InquiryKind::Ping, InquiryPurpose::Display, nick, QString(), window);
-    if (Inquiry *inquiry = inquiries.byId(id))
-        inquiry->pingStamp = stamp;
-    sendLine(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :") + ctcp + QStringLiteral("PING ") + QString::number(stamp) + ctcp);
+    if (!nick.isEmpty())
+        client.inquire().ctcp(CtcpQuery::Ping, nick, window);
 }
 
 void ClientCommandHost::askNames(ChatWindow *window, const QString &channel)
 {
-    ask(window, InquiryKind::Names, channel, QStringLiteral("NAMES ") + channel);
+    if (!channel.isEmpty())
+        client.inquire().names(channel, window);
 }
 
 bool ClientCommandHost::askAddress(ChatWindow *window, const QString &nick)
 {
-    if (nick.isEmpty() || !inquiries.pendingLookUp().isEmpty())
-        return false;
-    inquiries.setPendingLookUp(nick);
-    ask(window, InquiryKind::DnsUserhost, nick, QStringLiteral("USERHOST ") + nick);
-    return true;
+    return !nick.isEmpty() && client.inquire().lookUpAddress(nick, window);
 }
 
 bool ClientCommandHost::openFile(const QString &path)

@@ -34,12 +34,7 @@ public:
     bool openFile(const QString &path) override;
     bool sendOverDcc(ChatWindow *window, const QString &text) override;
 
-    // The timestamp a CTCP PING carries: seconds since 1970 counted in local time.
-    static qint64 pingStamp();
-
 private:
-    void ask(ChatWindow *window, InquiryKind kind, const QString &target, const QString &line);
-
     Client &client;
     Inquiries &inquiries;
 };

@@ -44,6 +44,7 @@ bool Inquire::lookUpAddress(const QString &nick, ChatWindow *window)
     if (lookUpRunning())
         return false;
     inquiries.create(InquiryKind::DnsUserhost, InquiryPurpose::Display, nick, {}, window);
+    inquiries.setPendingLookUp(nick);
     host.sendLine(QStringLiteral("USERHOST ") + nick);
     return true;
 }

@@ -74,8 +74,10 @@ void Inquiries::clear()
 
 void Inquiries::removedOne(const Inquiry &inquiry)
 {
-    // The look-up's answer has nowhere to go any more; a new look-up may start.
-    if (inquiry.kind == InquiryKind::Dns && inquiry.target.compare(lookUpName, Qt::CaseInsensitive) == 0)
+    // The look-up's answer has nowhere to go any more; a new look-up may start. A USERHOST that
+    // never got its answer (no such user) must not block look-ups for good either.
+    const bool lookUp = inquiry.kind == InquiryKind::Dns || inquiry.kind == InquiryKind::DnsUserhost;
+    if (lookUp && inquiry.target.compare(lookUpName, Qt::CaseInsensitive) == 0)
         lookUpName.clear();
 }
 

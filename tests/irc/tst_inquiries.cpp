@@ -79,6 +79,7 @@ class InquiriesTest : public QObject
 private Q_SLOTS:
     void findTakesTheNewestWithoutCase();
     void expiresAfterTheLifetime();
+    void expiringALookUpFreesIt_data();
     void expiringALookUpFreesIt();
     void clearDropsEverything();
     void purposeAndKindNamesRoundTrip();
@@ -136,10 +137,18 @@ void InquiriesTest::expiresAfterTheLifetime()
     QCOMPARE(bench.inquiries.count(), 0);
 }
 
+void InquiriesTest::expiringALookUpFreesIt_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("host look-up") << int(InquiryKind::Dns);
+    QTest::newRow("USERHOST never answered") << int(InquiryKind::DnsUserhost);
+}
+
 void InquiriesTest::expiringALookUpFreesIt()
 {
+    QFETCH(int, kind);
     Bench bench;
-    bench.inquiries.create(InquiryKind::Dns, InquiryPurpose::Display, QStringLiteral("Bob"));
+    bench.inquiries.create(InquiryKind(kind), InquiryPurpose::Display, QStringLiteral("Bob"));
     bench.inquiries.setPendingLookUp(QStringLiteral("bob"));
     bench.clock = start.addSecs(Inquiries::lifetimeSeconds + 1);
     bench.inquiries.expire();

@@ -77,6 +77,8 @@ void ServerConnectionTest::connectsRegistersAndAnswersThePing()
                                QStringLiteral("Attempting to Connect to 127.0.0.1 on Port %1").arg(server.port()),
                                QStringLiteral("Connected - Logging In..."),
                                QStringLiteral("You are now Halyx."),
+                               // The server's statistics before the end of the login (254).
+                               QStringLiteral("1 channels formed"),
                                QStringLiteral("Ready.")};
     const QStringList &status = fixture.status();
     QCOMPARE(status.mid(status.size() - expected.size()), expected);
@@ -426,5 +428,6 @@ void ServerConnectionTest::housekeepingTicksAfterLogin()
     QCOMPARE(int(due.count()), after);
 }
 
-QTEST_GUILESS_MAIN(ServerConnectionTest)
+// A GUI application: the status chat view measures its text in real fonts.
+QTEST_MAIN(ServerConnectionTest)
 #include "tst_serverconnection.moc"
