@@ -151,10 +151,12 @@ private:
     Theme currentTheme;
     // The theme's fonts and line heights, made when first needed: a transcript that has shown
     // nothing yet needs no font system (a headless client may hold one before any GUI exists).
+    // No default member initializers here: clang cannot construct a nested class that has them
+    // through the std::optional below. emplace() value-initializes, so the heights start at 0.
     struct Fonts
     {
         TextMeasurer measurer;
-        std::array<int, lineKindCount> lineHeights{};
+        std::array<int, lineKindCount> lineHeights;
     };
     const Fonts &fonts() const;
     mutable std::optional<Fonts> madeFonts;
