@@ -70,11 +70,11 @@ int inputs = 0;
 
 } // namespace
 
-// Fontconfig fills its caches the first time text of a new script is measured; those allocations
-// live as long as the process and are not leaks of ours.
+// Fontconfig, FreeType, HarfBuzz and Qt's font engines fill caches the first time text of a new
+// script is measured; those allocations live as long as the process and are not leaks of ours.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\nleak:libfreetype.so\n";
+    return "leak:libfontconfig.so\nleak:libfreetype.so\nleak:libharfbuzz.so\nleak:libQt6Gui.so\n";
 }
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
