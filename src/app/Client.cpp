@@ -240,6 +240,8 @@ bool Client::shutDown()
     const bool saved = file.save(&lastSaveError);
     if (!saved)
         status->add(lastSaveError);
+    // Chat logs get their closing lines.
+    windowList->closeAllChats();
     currentPhase = Phase::Closed;
     return saved;
 }

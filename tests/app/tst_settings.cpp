@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "app/StatusLog.h"
 #include "chat/Identity.h"
+#include "chat/WindowList.h"
 #include "support/SettingsFixture.h"
 #include "support/TempProgramFolder.h"
 
@@ -298,6 +299,19 @@ private Q_SLOTS:
         QCOMPARE(client.saveError(), expected);
         QCOMPARE(client.statusLog().last(), expected);
         QCOMPARE(folder.readSettings(), before);
+    }
+
+    void shutdownClosesChatLogs()
+    {
+        TempProgramFolder folder;
+        folder.writeSettings("[MISC]\r\nautolog=1\r\n");
+        Client client(folder.folder());
+        client.startUp();
+        client.windows().createChannel(QStringLiteral("#logged"));
+        QVERIFY(client.shutDown());
+        const QByteArray log = folder.readFile(QStringLiteral("logs/#logged.txt"));
+        QVERIFY(log.contains("Log Terminated. "));
+        QVERIFY(client.windows().chatWindows().isEmpty());
     }
 
     void unknownKeysSurviveShutdown()
