@@ -1,5 +1,7 @@
 #include "chat/FormatCodes.h"
 
+#include "chat/TextFormat.h"
+
 namespace halyx::FormatCodes {
 
 QChar forControlLetter(QChar letter)
@@ -19,11 +21,11 @@ QString toWire(const QString &text)
     QString out = text;
     for (QChar &c : out) {
         switch (c.unicode()) {
-        case Bold: c = QChar(0x02); break;
-        case Underline: c = QChar(0x1F); break;
-        case Reverse: c = QChar(0x16); break;
-        case Colour: c = QChar(0x03); break;
-        case Plain: c = QChar(0x0F); break;
+        case Bold: c = QChar(IrcCodes::Bold); break;
+        case Underline: c = QChar(IrcCodes::Underline); break;
+        case Reverse: c = QChar(IrcCodes::Reverse); break;
+        case Colour: c = QChar(IrcCodes::Colour); break;
+        case Plain: c = QChar(IrcCodes::Plain); break;
         default: break;
         }
     }
@@ -35,10 +37,8 @@ QString strip(const QString &text)
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c == 0x02 || c == 0x1F || c == 0x16 || c == 0x0F)
-            continue;
-        if (c == 0x03) {
+        const QChar c = text.at(i);
+        if (c == QChar(IrcCodes::Colour)) {
             int skipped = 0;
             while (skipped < 5 && i + 1 < text.size()
                    && (text.at(i + 1).isDigit() || text.at(i + 1) == QLatin1Char(','))) {
@@ -47,7 +47,8 @@ QString strip(const QString &text)
             }
             continue;
         }
-        out.append(QChar(c));
+        if (!IrcCodes::isCode(c))
+            out.append(c);
     }
     return out;
 }
