@@ -4,6 +4,7 @@
 #include "chat/WindowList.h"
 #include "net/ServerConnection.h"
 #include "support/ClientFixture.h"
+#include "support/FakeServer.h"
 #include "DispatcherRig.h"
 
 #include <QTcpServer>
@@ -27,35 +28,21 @@ private Q_SLOTS:
     void malformedLines();
 
 private:
-    void send(const QByteArray &bytes) { server->write(bytes); }
-    // Sends a PING and waits for its answer: every line before it has been handled.
-    bool roundTrip(const QByteArray &token)
-    {
-        send("PING :" + token + "\r\n");
-        return QTest::qWaitFor([&] { return fromClient.contains("PONG :" + token + "\r\n"); }, 10000);
-    }
+    void send(const QByteArray &bytes) { fake->send(bytes); }
+    bool roundTrip(const QByteArray &token) { return fake->roundTrip(token); }
 
     std::unique_ptr<ClientFixture> fixture;
-    std::unique_ptr<QTcpServer> listener;
-    QTcpSocket *server = nullptr;
-    QByteArray fromClient;
+    std::unique_ptr<FakeServer> fake;
 };
 
 void TestHostileLines::init()
 {
-    listener = std::make_unique<QTcpServer>();
-    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    fake = std::make_unique<FakeServer>();
+    QVERIFY(fake->listen());
     fixture = std::make_unique<ClientFixture>();
-    fixture->setServer(QStringLiteral("127.0.0.1"), QString::number(listener->serverPort()));
+    fixture->setServer(QStringLiteral("127.0.0.1"), QString::number(fake->port()));
     fixture->start();
-    fromClient.clear();
-    fixture->connectToServer();
-    QTRY_VERIFY(listener->hasPendingConnections());
-    server = listener->nextPendingConnection();
-    QObject::connect(server, &QTcpSocket::readyRead, server, [this] { fromClient += server->readAll(); });
-    fromClient += server->readAll();
-    QTRY_VERIFY(fromClient.contains("USER "));
-    send(":fake.server 001 Halyx :Welcome\r\n:fake.server 376 Halyx :End of MOTD\r\n");
+    QVERIFY(fake->acceptAndLogIn(*fixture));
     QTRY_COMPARE(fixture->client().connection().state(), ConnectionState::LoggedIn);
     send(":Halyx!u@h JOIN :#c\r\n:bob!b@h JOIN :#c\r\n");
     QVERIFY(roundTrip("joined"));
@@ -65,7 +52,7 @@ void TestHostileLines::init()
 void TestHostileLines::cleanup()
 {
     fixture.reset();
-    listener.reset();
+    fake.reset();
 }
 
 void TestHostileLines::malformedLines_data()

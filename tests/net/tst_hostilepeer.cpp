@@ -3,6 +3,7 @@
 #include "net/RawLog.h"
 #include "net/ServerConnection.h"
 #include "support/ClientFixture.h"
+#include "support/FakeServer.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -28,41 +29,30 @@ private Q_SLOTS:
 private:
     // Connects the client to the fake server and registers it with a welcome line.
     void connectClient();
-    QByteArray sentByClient() const { return fromClient; }
-    bool clientSent(const QByteArray &line) const { return fromClient.contains(line + "\r\n"); }
+    bool clientSent(const QByteArray &line) const { return fake->clientSent(line); }
 
     std::unique_ptr<ClientFixture> fixture;
-    std::unique_ptr<QTcpServer> listener;
-    QTcpSocket *server = nullptr;
-    QByteArray fromClient;
+    std::unique_ptr<FakeServer> fake;
 };
 
 void HostilePeerTest::init()
 {
-    listener = std::make_unique<QTcpServer>();
-    QVERIFY(listener->listen(QHostAddress::LocalHost, 0));
+    fake = std::make_unique<FakeServer>();
+    QVERIFY(fake->listen());
     fixture = std::make_unique<ClientFixture>();
-    fixture->setServer(QStringLiteral("127.0.0.1"), QString::number(listener->serverPort()));
+    fixture->setServer(QStringLiteral("127.0.0.1"), QString::number(fake->port()));
     fixture->start();
-    fromClient.clear();
-    server = nullptr;
 }
 
 void HostilePeerTest::cleanup()
 {
     fixture.reset();
-    listener.reset();
+    fake.reset();
 }
 
 void HostilePeerTest::connectClient()
 {
-    fixture->connectToServer();
-    QTRY_VERIFY(listener->hasPendingConnections());
-    server = listener->nextPendingConnection();
-    QObject::connect(server, &QTcpSocket::readyRead, server, [this] { fromClient += server->readAll(); });
-    fromClient += server->readAll();
-    QTRY_VERIFY(fromClient.contains("USER "));
-    server->write(":fake.server 001 Halyx :Welcome\r\n:fake.server 376 Halyx :End of MOTD\r\n");
+    QVERIFY(fake->acceptAndLogIn(*fixture));
     QTRY_COMPARE(fixture->client().connection().state(), ConnectionState::LoggedIn);
 }
 
@@ -74,12 +64,12 @@ void HostilePeerTest::survivesTenMegabytesWithoutALineEnd()
     const QByteArray chunk(256 * 1024, 'x');
     qsizetype mostBuffered = 0;
     for (int i = 0; i < 40; ++i) {
-        server->write(chunk);
+        fake->send(chunk);
         // Let the client read while we send; it must never hold more than one capped line.
-        QTRY_VERIFY(server->bytesToWrite() < qint64(chunk.size()));
+        QTRY_VERIFY(fake->socket()->bytesToWrite() < qint64(chunk.size()));
         mostBuffered = std::max(mostBuffered, fixture->client().connection().bufferedBytes());
     }
-    server->write("\r\nPING :still-here\r\n");
+    fake->send("\r\nPING :still-here\r\n");
     QTRY_VERIFY(clientSent("PONG :still-here"));
     QVERIFY(mostBuffered <= LineCutter::defaultMaxLineBytes);
     QCOMPARE(fixture->raw().filter(QStringLiteral("it was dropped")).size(), 1);
@@ -91,9 +81,9 @@ void HostilePeerTest::nulBytesAndInvalidUtf8()
     connectClient();
     if (QTest::currentTestFailed())
         return;
-    server->write(QByteArray(":fake.server NOTICE Halyx :a\0b\r\n", 32));
-    server->write(":fake.server NOTICE Halyx :caf\xe9 \xff\xfe\r\n");
-    server->write("PING :\xc3\x28\r\n");
+    fake->send(QByteArray(":fake.server NOTICE Halyx :a\0b\r\n", 32));
+    fake->send(":fake.server NOTICE Halyx :caf\xe9 \xff\xfe\r\n");
+    fake->send("PING :\xc3\x28\r\n");
     QTRY_VERIFY(clientSent("PONG :\xc3\x83("));
     // Invalid UTF-8 reads as Latin-1, one line at a time.
     QVERIFY(fixture->sawRaw(QStringLiteral("< :fake.server NOTICE Halyx :caf\u00e9 \u00ff\u00fe")));
@@ -105,7 +95,7 @@ void HostilePeerTest::pingWithoutAColonIsAnswered()
     connectClient();
     if (QTest::currentTestFailed())
         return;
-    server->write("PING token\r\nPING :with-colon\r\n");
+    fake->send("PING token\r\nPING :with-colon\r\n");
     QTRY_VERIFY(clientSent("PONG :with-colon"));
     QVERIFY(clientSent("PONG token"));
 }
@@ -119,7 +109,7 @@ void HostilePeerTest::linesFromOthersGoToTheDispatcher()
     ServerConnection &connection = fixture->client().connection();
     connect(&connection, &ServerConnection::lineForDispatcher, this, [&](const QString &line) { dispatched << line; });
     connect(&connection, &ServerConnection::serverReply, this, [&](const QString &line) { replies << line; });
-    server->write(":friend!u@h PRIVMSG Halyx :hello\r\n"
+    fake->send(":friend!u@h PRIVMSG Halyx :hello\r\n"
                   ":fake.server.evil!u@h PRIVMSG Halyx :not the server\r\n"
                   ":fake.server 372 Halyx :- motd text\r\n");
     QTRY_COMPARE(dispatched.size() + replies.size(), 3);
@@ -138,7 +128,7 @@ void HostilePeerTest::unknownLinesOnlyReachTheRawLog()
     connect(&connection, &ServerConnection::lineForDispatcher, this, [&](const QString &line) { routed << line; });
     connect(&connection, &ServerConnection::serverReply, this, [&](const QString &line) { routed << line; });
     const qsizetype statusBefore = fixture->status().size();
-    server->write("NOTHING special here\r\nPING :mark\r\n");
+    fake->send("NOTHING special here\r\nPING :mark\r\n");
     QTRY_VERIFY(clientSent("PONG :mark"));
     QVERIFY(fixture->sawRaw(QStringLiteral("< NOTHING special here")));
     QVERIFY(routed.isEmpty());
@@ -153,11 +143,11 @@ void HostilePeerTest::burstOfLinesIsHandledInOrder()
     QByteArray burst;
     for (int i = 0; i < 1000; ++i)
         burst += "PING :n" + QByteArray::number(i) + "\r\n";
-    server->write(burst);
+    fake->send(burst);
     QTRY_VERIFY(clientSent("PONG :n999"));
     qsizetype at = -1;
     for (int i = 0; i < 1000; ++i) {
-        const qsizetype next = fromClient.indexOf("PONG :n" + QByteArray::number(i) + "\r\n");
+        const qsizetype next = fake->received().indexOf("PONG :n" + QByteArray::number(i) + "\r\n");
         QVERIFY(next > at);
         at = next;
     }

@@ -1,0 +1,40 @@
+#include "support/FakeServer.h"
+
+#include "support/ClientFixture.h"
+
+#include <QTcpSocket>
+#include <QTest>
+
+namespace halyx::test {
+
+namespace {
+constexpr int waitMs = 10000;
+}
+
+bool FakeServer::acceptAndLogIn(ClientFixture &fixture)
+{
+    fixture.connectToServer();
+    if (!QTest::qWaitFor([this] { return listener.hasPendingConnections(); }, waitMs))
+        return false;
+    connection = listener.nextPendingConnection();
+    QObject::connect(connection, &QTcpSocket::readyRead, connection, [this] { fromClient += connection->readAll(); });
+    fromClient += connection->readAll();
+    if (!QTest::qWaitFor([this] { return fromClient.contains("USER "); }, waitMs))
+        return false;
+    send(":fake.server 001 Halyx :Welcome\r\n:fake.server 376 Halyx :End of MOTD\r\n");
+    return true;
+}
+
+void FakeServer::send(const QByteArray &bytes)
+{
+    if (connection)
+        connection->write(bytes);
+}
+
+bool FakeServer::roundTrip(const QByteArray &token)
+{
+    send("PING :" + token + "\r\n");
+    return QTest::qWaitFor([&] { return clientSent("PONG :" + token); }, waitMs);
+}
+
+} // namespace halyx::test

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+namespace halyx::test {
+
+class ClientFixture;
+
+// A server played by the test on a loopback port, for traffic no real server sends: it accepts
+// the client's connection, collects what the client sends, and logs it in.
+class FakeServer
+{
+public:
+    bool listen() { return listener.listen(QHostAddress::LocalHost, 0); }
+    quint16 port() const { return listener.serverPort(); }
+
+    // Accepts the connection the fixture's client makes, waits for its registration and answers
+    // with a welcome and the end of the message of the day. False when that did not happen in time.
+    bool acceptAndLogIn(ClientFixture &fixture);
+
+    void send(const QByteArray &bytes);
+    QTcpSocket *socket() const { return connection; }
+    const QByteArray &received() const { return fromClient; }
+    bool clientSent(const QByteArray &line) const { return fromClient.contains(line + "\r\n"); }
+    // Sends a PING and waits for its answer: every line sent before it has been handled.
+    bool roundTrip(const QByteArray &token);
+
+private:
+    QTcpServer listener;
+    QTcpSocket *connection = nullptr;
+    QByteArray fromClient;
+};
+
+} // namespace halyx::test
