@@ -1,6 +1,6 @@
 // Reading and writing a full halyx.ini: start-up and shutdown cost.
-#include "app/IniFile.h"
-#include "app/Settings.h"
+#include "base/IniFile.h"
+#include "base/Settings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

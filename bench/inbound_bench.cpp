@@ -3,7 +3,7 @@
 // second from the first byte sent until the PONG arrives, with the process's peak memory during
 // the burst.
 #include "app/Client.h"
-#include "app/ProgramFolder.h"
+#include "base/ProgramFolder.h"
 #include "chat/Transcript.h"
 #include "chat/ChatWindow.h"
 #include "chat/WindowList.h"

@@ -2,7 +2,7 @@
 // real chat windows behind it. Every input is split at LF and each piece decoded as the server
 // connection decodes it, so the dispatcher sees exactly what a server could make it see.
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "chat/ChatWindow.h"
 #include "chat/Identity.h"
 #include "chat/NickList.h"

@@ -1,6 +1,6 @@
 #include "app/Client.h"
 #include "app/ShutdownSignals.h"
-#include "net/ConnectActions.h"
+#include "app/ConnectActions.h"
 #include "tools/IrcLink.h"
 #include "ui/MainWindow.h"
 #include "ui/SafeApplication.h"

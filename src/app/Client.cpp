@@ -1,8 +1,8 @@
 #include "app/Client.h"
 
-#include "app/Events.h"
-#include "app/IniFile.h"
-#include "app/StatusLog.h"
+#include "base/Events.h"
+#include "base/IniFile.h"
+#include "base/StatusLog.h"
 #include "chat/Identity.h"
 #include "chat/Transcript.h"
 #include "chat/WindowList.h"
@@ -18,7 +18,7 @@
 #include "irc/NotifyList.h"
 #include "irc/Numerics.h"
 #include "irc/ServerFeatures.h"
-#include "net/ConnectActions.h"
+#include "app/ConnectActions.h"
 #include "net/RawLog.h"
 #include "net/ServerConnection.h"
 #include "tools/RecentServers.h"
@@ -37,7 +37,7 @@ Client::Client(const ProgramFolder &folder, QObject *parent)
     , ownIdentity(new Identity(this))
     , eventHub(new Events(this))
     , windowList(new WindowList(windowHost, this))
-    , raw(new RawLog(folder.path(), *status, this))
+    , raw(new RawLog(folder.path(), versionCaption(), *status, this))
     , serverConnection(new ServerConnection(*status, *raw, *ownIdentity, this))
     , servers(new ServerTree(this))
     , recent(new RecentServers(this))

@@ -2,9 +2,9 @@
 
 #include "app/ClientCommandHost.h"
 #include "app/ClientWindowHost.h"
-#include "app/ProgramFolder.h"
-#include "app/Prompts.h"
-#include "app/Settings.h"
+#include "base/ProgramFolder.h"
+#include "base/Prompts.h"
+#include "base/Settings.h"
 #include "commands/CommandInterpreter.h"
 
 #include <QObject>

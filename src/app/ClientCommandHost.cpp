@@ -1,8 +1,8 @@
 #include "app/ClientCommandHost.h"
 
 #include "app/Client.h"
-#include "app/Events.h"
-#include "app/StatusLog.h"
+#include "base/Events.h"
+#include "base/StatusLog.h"
 #include "chat/Identity.h"
 #include "irc/Inquire.h"
 #include "net/ServerConnection.h"

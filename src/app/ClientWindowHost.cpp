@@ -1,8 +1,8 @@
 #include "app/ClientWindowHost.h"
 
 #include "app/Client.h"
-#include "app/Events.h"
-#include "app/StatusLog.h"
+#include "base/Events.h"
+#include "base/StatusLog.h"
 #include "chat/ChatWindow.h"
 #include "chat/FormatCodes.h"
 #include "chat/Identity.h"

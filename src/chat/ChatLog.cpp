@@ -1,6 +1,6 @@
 #include "chat/ChatLog.h"
 
-#include "app/TimeText.h"
+#include "base/TimeText.h"
 
 
 namespace halyx {

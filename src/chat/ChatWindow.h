@@ -1,8 +1,8 @@
 #pragma once
 
-#include "chat/ChatKind.h"
+#include "base/ChatKind.h"
 #include "chat/ChatLog.h"
-#include "chat/LineKind.h"
+#include "base/LineKind.h"
 
 #include <QObject>
 #include <QString>

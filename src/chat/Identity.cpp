@@ -1,6 +1,6 @@
 #include "chat/Identity.h"
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "chat/FormatCodes.h"
 
 #include <algorithm>

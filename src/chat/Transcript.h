@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chat/LineKind.h"
+#include "base/LineKind.h"
 #include "chat/TextFormat.h"
 #include "chat/TextMeasurer.h"
 #include "chat/TranscriptStorage.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chat/LineKind.h"
+#include "base/LineKind.h"
 
 #include <QObject>
 #include <QString>

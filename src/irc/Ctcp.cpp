@@ -1,6 +1,6 @@
 #include "irc/Ctcp.h"
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "chat/ChatWindow.h"
 #include "chat/FormatCodes.h"
 #include "chat/WindowHost.h"

@@ -1,6 +1,6 @@
 #include "irc/Dispatcher.h"
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "chat/ChatWindow.h"
 #include "chat/FormatCodes.h"
 #include "chat/Identity.h"

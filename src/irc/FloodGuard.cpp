@@ -1,7 +1,7 @@
 #include "irc/FloodGuard.h"
 
-#include "app/Events.h"
-#include "app/StatusLog.h"
+#include "base/Events.h"
+#include "base/StatusLog.h"
 #include "irc/IgnoreList.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "irc/IgnoreList.h"
 
-#include "app/Events.h"
-#include "app/StatusLog.h"
+#include "base/Events.h"
+#include "base/StatusLog.h"
 
 namespace halyx {
 

@@ -1,8 +1,8 @@
 #include "irc/InquiryResults.h"
 
-#include "app/Events.h"
-#include "app/Prompts.h"
-#include "app/StatusLog.h"
+#include "base/Events.h"
+#include "base/Prompts.h"
+#include "base/StatusLog.h"
 #include "chat/ChatWindow.h"
 #include "chat/Transcript.h"
 #include "irc/Inquiries.h"

@@ -1,7 +1,7 @@
 #include "irc/Numerics.h"
 
 #include "chat/ChatWindow.h"
-#include "chat/LineKind.h"
+#include "base/LineKind.h"
 #include "chat/NickList.h"
 #include "chat/Transcript.h"
 #include "chat/WindowHost.h"

@@ -1,8 +1,7 @@
 #include "net/RawLog.h"
 
-#include "app/Client.h"
-#include "app/StatusLog.h"
-#include "app/TimeText.h"
+#include "base/StatusLog.h"
+#include "base/TimeText.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,9 +10,10 @@
 
 namespace halyx {
 
-RawLog::RawLog(const QString &programFolder, StatusLog &statusLog, QObject *parent)
+RawLog::RawLog(const QString &programFolder, const QString &caption, StatusLog &statusLog, QObject *parent)
     : QObject(parent)
     , folder(programFolder)
+    , programCaption(caption)
     , status(statusLog)
 {
 }
@@ -51,7 +51,7 @@ bool RawLog::startLogging()
         Q_EMIT loggingChanged(false);
         return false;
     }
-    writeLine(Client::versionCaption() + QStringLiteral(" Raw Data Facility"));
+    writeLine(programCaption + QStringLiteral(" Raw Data Facility"));
     writeLine(QStringLiteral("Raw Logging Started ") + TimeText::dateAndTime(QLocale::ShortFormat));
     writeLine(ruler());
     status.add(QStringLiteral("Raw Logging Enabled."));

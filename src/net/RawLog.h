@@ -23,7 +23,8 @@ public:
     static QString relativeFilePath() { return QStringLiteral("Logs/Halyxraw.txt"); }
     static QString ruler() { return QString(55, u'-'); }
 
-    RawLog(const QString &programFolder, StatusLog &status, QObject *parent = nullptr);
+    // The caption names the program on the first line of each log file.
+    RawLog(const QString &programFolder, const QString &caption, StatusLog &status, QObject *parent = nullptr);
     ~RawLog() override;
 
     void add(const QString &text, RawDirection direction);
@@ -52,6 +53,7 @@ private:
     void writeLine(const QString &text);
 
     QString folder;
+    QString programCaption;
     StatusLog &status;
     QFile file;
     bool showing = true;

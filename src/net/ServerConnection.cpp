@@ -1,6 +1,6 @@
 #include "net/ServerConnection.h"
 
-#include "app/StatusLog.h"
+#include "base/StatusLog.h"
 #include "chat/Identity.h"
 #include "net/IdentResponder.h"
 #include "net/RawLog.h"

@@ -1,6 +1,6 @@
 #include "net/WireLine.h"
 
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 
 namespace halyx::WireLine {
 

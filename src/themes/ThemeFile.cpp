@@ -1,7 +1,7 @@
 #include "themes/ThemeFile.h"
 
-#include "app/IniFile.h"
-#include "app/ProgramFolder.h"
+#include "base/IniFile.h"
+#include "base/ProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chat/ChatKind.h"
+#include "base/ChatKind.h"
 
 #include <QString>
 #include <QStringList>

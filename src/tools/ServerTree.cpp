@@ -1,7 +1,7 @@
 #include "tools/ServerTree.h"
 
-#include "app/IniFile.h"
-#include "app/Prompts.h"
+#include "base/IniFile.h"
+#include "base/Prompts.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "app/Client.h"
-#include "app/StatusLog.h"
+#include "base/StatusLog.h"
 #include "chat/ChatWindow.h"
 #include "chat/Identity.h"
 #include "chat/PickerModel.h"

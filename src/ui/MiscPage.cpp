@@ -1,7 +1,7 @@
 #include "ui/MiscPage.h"
 
 #include "app/Client.h"
-#include "app/StatusLog.h"
+#include "base/StatusLog.h"
 #include "chat/Poster.h"
 #include "themes/Colour.h"
 #include "ui/FormatTextEdit.h"

@@ -1,7 +1,7 @@
 #include "ui/ServersPage.h"
 
 #include "app/Client.h"
-#include "net/ConnectActions.h"
+#include "app/ConnectActions.h"
 #include "net/ServerConnection.h"
 #include "tools/RecentServers.h"
 #include "tools/ServerTree.h"

@@ -3,7 +3,7 @@
 // A dispatcher on real windows with a recording host, gate and DCC part, for the dispatcher and
 // CTCP tests.
 
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "chat/ChatWindow.h"
 #include "chat/Identity.h"
 #include "chat/NickList.h"

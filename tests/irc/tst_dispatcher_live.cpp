@@ -1,5 +1,5 @@
 #include "app/Client.h"
-#include "app/Settings.h"
+#include "base/Settings.h"
 #include "chat/ChatWindow.h"
 #include "chat/Identity.h"
 #include "chat/NickList.h"

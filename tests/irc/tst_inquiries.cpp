@@ -1,5 +1,5 @@
-#include "app/Events.h"
-#include "app/StatusLog.h"
+#include "base/Events.h"
+#include "base/StatusLog.h"
 #include "chat/ChatWindow.h"
 #include "chat/Transcript.h"
 #include "irc/Inquiries.h"

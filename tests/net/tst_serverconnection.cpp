@@ -1,6 +1,6 @@
-#include "app/StatusLog.h"
+#include "base/StatusLog.h"
 #include "chat/Identity.h"
-#include "net/ConnectActions.h"
+#include "app/ConnectActions.h"
 #include "net/IdentResponder.h"
 #include "net/RawLog.h"
 #include "net/ServerConnection.h"

@@ -1,10 +1,10 @@
 #include "support/ClientFixture.h"
 
-#include "app/StatusLog.h"
+#include "base/StatusLog.h"
 #include "net/IdentResponder.h"
 #include "net/RawLog.h"
 #include "net/ServerConnection.h"
-#include "net/ConnectActions.h"
+#include "app/ConnectActions.h"
 #include "support/NgircdServer.h"
 #include "tools/ServerTree.h"
 

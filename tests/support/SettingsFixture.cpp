@@ -1,6 +1,6 @@
 #include "support/SettingsFixture.h"
 
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 #include "support/TempProgramFolder.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
 // Theme files, the uses table and the theme report.
-#include "app/ProgramFolder.h"
+#include "base/ProgramFolder.h"
 #include "chat/Transcript.h"
 #include "support/TempProgramFolder.h"
 #include "themes/Colour.h"
 #include "themes/ThemeFile.h"
-#include "themes/ThemeReport.h"
+#include "chat/ThemeReport.h"
 #include "themes/UsesTable.h"
 
 #include <QBuffer>

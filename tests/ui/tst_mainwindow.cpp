@@ -1,6 +1,6 @@
 #include "app/Client.h"
-#include "app/IniFile.h"
-#include "app/StatusLog.h"
+#include "base/IniFile.h"
+#include "base/StatusLog.h"
 #include "chat/Identity.h"
 #include "chat/PickerModel.h"
 #include "chat/WindowList.h"

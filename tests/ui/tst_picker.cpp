@@ -1,5 +1,5 @@
 #include "app/Client.h"
-#include "app/StatusLog.h"
+#include "base/StatusLog.h"
 #include "chat/ChatWindow.h"
 #include "chat/NickList.h"
 #include "chat/PickerModel.h"

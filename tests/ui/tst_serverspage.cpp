@@ -1,5 +1,5 @@
-#include "app/StatusLog.h"
-#include "net/ConnectActions.h"
+#include "base/StatusLog.h"
+#include "app/ConnectActions.h"
 #include "net/RawLog.h"
 #include "net/ServerConnection.h"
 #include "support/ClientFixture.h"

@@ -1,7 +1,7 @@
-#include "net/ConnectActions.h"
+#include "app/ConnectActions.h"
 
-#include "app/Prompts.h"
-#include "app/Settings.h"
+#include "base/Prompts.h"
+#include "base/Settings.h"
 #include "chat/FormatCodes.h"
 #include "chat/Identity.h"
 #include "net/ServerConnection.h"

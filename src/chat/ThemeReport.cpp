@@ -1,4 +1,4 @@
-#include "themes/ThemeReport.h"
+#include "chat/ThemeReport.h"
 
 #include "chat/Transcript.h"
 #include "themes/Theme.h"
