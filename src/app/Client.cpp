@@ -9,12 +9,12 @@
 #include "irc/CtcpReplies.h"
 #include "irc/Dispatcher.h"
 #include "irc/FloodGuard.h"
-#include "irc/IgnoreGate.h"
+#include "irc/IgnoreAndFloodChecks.h"
 #include "irc/IgnoreList.h"
-#include "irc/Inquire.h"
+#include "irc/InquiryAsker.h"
 #include "irc/Inquiries.h"
-#include "irc/InquiryReplies.h"
-#include "irc/InquiryResults.h"
+#include "irc/InquiryReplyCollector.h"
+#include "irc/InquiryAnswerActions.h"
 #include "irc/NotifyList.h"
 #include "irc/Numerics.h"
 #include "irc/ServerFeatures.h"
@@ -54,14 +54,14 @@ Client::Client(const ProgramFolder &folder, QObject *parent)
 
 void Client::wireInquiries()
 {
-    asker = std::make_unique<Inquire>(*pending, windowHost);
-    answers = new InquiryResults(*pending, *statusTranscript, *status, *eventHub, deferredPrompts,
+    inquiryAsker = std::make_unique<InquiryAsker>(*pending, windowHost);
+    answers = new InquiryAnswerActions(*pending, *statusTranscript, *status, *eventHub, deferredPrompts,
                                  [this](const QString &line) { serverConnection->sendLine(line); }, this);
     answers->setIgnoreUser([this](const QString &nick, const QString &userHost, int minutes) {
         return ignores->add(nick, userHost, minutes);
     });
     answers->setIsWatched([this](const QString &nick) { return notify->rowOf(nick) >= 0; });
-    connect(answers, &InquiryResults::radarResultReady, this, [this](const RadarResult &result) {
+    connect(answers, &InquiryAnswerActions::radarResultReady, this, [this](const RadarResult &result) {
         const auto set = [&](NotifyList::Column column, const QString &value) { notify->setDetail(result.nick, column, value); };
         switch (result.kind) {
         case InquiryKind::Version:
@@ -91,13 +91,13 @@ void Client::wireInquiries()
                                                                     {NotifyList::TimeColumn, CtcpQuery::Time}};
         for (const auto &[column, query] : queries)
             if (notify->columnShown(column))
-                asker->ctcp(query, nick, nullptr, InquiryPurpose::Radar);
-        asker->whois(nick, InquiryPurpose::Radar, nullptr);
+                inquiryAsker->ctcp(query, nick, nullptr, InquiryPurpose::Radar);
+        inquiryAsker->whois(nick, InquiryPurpose::Radar, nullptr);
     });
 
-    inquiryReplies = std::make_unique<InquiryReplies>(*pending, *answers, windowHost);
+    replyCollector = std::make_unique<InquiryReplyCollector>(*pending, *answers, windowHost);
     ctcpReplies = std::make_unique<CtcpReplies>(*pending, *answers, windowHost);
-    numericReplies = new Numerics({*windowList, windowHost, *statusTranscript, *features, *inquiryReplies}, this);
+    numericReplies = new Numerics({*windowList, windowHost, *statusTranscript, *features, *replyCollector}, this);
     connect(serverConnection, &ServerConnection::serverReply, numericReplies, &Numerics::handleLine);
     connect(numericReplies, &Numerics::isonReplied, notify, &NotifyList::handleIsonReply);
     connect(numericReplies, &Numerics::channelModesReported, this,
@@ -133,7 +133,7 @@ void Client::wireUserLists()
                             [this] { return ownIdentity->nicknameAfter(ownIdentity->currentNickname()); },
                             [this](const QString &nick) { ownIdentity->requestNickname(nick); }};
     flood = std::make_unique<FloodGuard>(*status, *eventHub, *ignores, hooks);
-    gate = std::make_unique<IgnoreGate>(*ignores, *flood);
+    gate = std::make_unique<IgnoreAndFloodChecks>(*ignores, *flood);
 
     // The notify list is polled at the end of the login and every second housekeeping tick.
     const auto poll = [this] {

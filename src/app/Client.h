@@ -16,13 +16,13 @@ namespace halyx {
 class ConnectActions;
 class Dispatcher;
 class FloodGuard;
-class IgnoreGate;
+class IgnoreAndFloodChecks;
 class IgnoreList;
 class CtcpReplies;
-class Inquire;
+class InquiryAsker;
 class Inquiries;
-class InquiryReplies;
-class InquiryResults;
+class InquiryReplyCollector;
+class InquiryAnswerActions;
 class Numerics;
 class NotifyList;
 class Events;
@@ -72,14 +72,14 @@ public:
     ConnectActions &connectActions() { return *connectors; }
     IgnoreList &ignoreList() { return *ignores; }
     FloodGuard &floodGuard() { return *flood; }
-    IgnoreGate &inboundGate() { return *gate; }
+    IgnoreAndFloodChecks &inboundChecks() { return *gate; }
     NotifyList &notifyList() { return *notify; }
     // Questions sent to the server or other users whose answers are still to come.
     Inquiries &inquiries() { return *pending; }
     // Asks questions that register inquiries (WHOIS, NAMES, address look-ups, ban lists, CTCP).
-    Inquire &inquire() { return *asker; }
+    InquiryAsker &asker() { return *inquiryAsker; }
     // Acts on answered inquiries (display, ban, ignore, notify list, ban list, look-ups).
-    InquiryResults &inquiryResults() { return *answers; }
+    InquiryAnswerActions &answerActions() { return *answers; }
     // The replies of the server's own (serverReply): numerics, notices, the status chat view.
     Numerics &numerics() { return *numericReplies; }
     // What the user types in a chat: plain text, slash commands and aliases.
@@ -134,16 +134,16 @@ private:
     ConnectActions *connectors;
     IgnoreList *ignores;
     std::unique_ptr<FloodGuard> flood;
-    std::unique_ptr<IgnoreGate> gate;
+    std::unique_ptr<IgnoreAndFloodChecks> gate;
     NotifyList *notify;
     std::unique_ptr<Inquiries> pending;
     ClientCommandHost commandHost;
     CommandInterpreter interpreter{commandHost};
     std::unique_ptr<ServerFeatures> features;
     Dispatcher *lineDispatcher = nullptr;
-    std::unique_ptr<Inquire> asker;
-    InquiryResults *answers = nullptr;
-    std::unique_ptr<InquiryReplies> inquiryReplies;
+    std::unique_ptr<InquiryAsker> inquiryAsker;
+    InquiryAnswerActions *answers = nullptr;
+    std::unique_ptr<InquiryReplyCollector> replyCollector;
     std::unique_ptr<CtcpReplies> ctcpReplies;
     Numerics *numericReplies = nullptr;
 };

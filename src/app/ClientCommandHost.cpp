@@ -4,7 +4,7 @@
 #include "base/Events.h"
 #include "base/StatusLog.h"
 #include "chat/Identity.h"
-#include "irc/Inquire.h"
+#include "irc/InquiryAsker.h"
 #include "net/ServerConnection.h"
 
 #include <QDesktopServices>
@@ -67,36 +67,36 @@ bool ClientCommandHost::requestsGoPrivately() const
 void ClientCommandHost::askWhois(ChatWindow *window, const QString &nick)
 {
     if (!nick.isEmpty())
-        client.inquire().whois(nick, InquiryPurpose::Display, window);
+        client.asker().whois(nick, InquiryPurpose::Display, window);
 }
 
 void ClientCommandHost::askVersion(ChatWindow *window, const QString &nick)
 {
     if (!nick.isEmpty())
-        client.inquire().ctcp(CtcpQuery::Version, nick, window);
+        client.asker().ctcp(CtcpQuery::Version, nick, window);
 }
 
 void ClientCommandHost::askTime(ChatWindow *window, const QString &nick)
 {
     if (!nick.isEmpty())
-        client.inquire().ctcp(CtcpQuery::Time, nick, window);
+        client.asker().ctcp(CtcpQuery::Time, nick, window);
 }
 
 void ClientCommandHost::askPing(ChatWindow *window, const QString &nick)
 {
     if (!nick.isEmpty())
-        client.inquire().ctcp(CtcpQuery::Ping, nick, window);
+        client.asker().ctcp(CtcpQuery::Ping, nick, window);
 }
 
 void ClientCommandHost::askNames(ChatWindow *window, const QString &channel)
 {
     if (!channel.isEmpty())
-        client.inquire().names(channel, window);
+        client.asker().names(channel, window);
 }
 
 bool ClientCommandHost::askAddress(ChatWindow *window, const QString &nick)
 {
-    return !nick.isEmpty() && client.inquire().lookUpAddress(nick, window);
+    return !nick.isEmpty() && client.asker().lookUpAddress(nick, window);
 }
 
 bool ClientCommandHost::openFile(const QString &path)

@@ -12,7 +12,7 @@ ChatWindow::ChatWindow(ChatKind kind, const QString &windowName, const QString &
     , chatKind(kind)
     , name(windowName)
     , userAddress(address)
-    , view(std::make_unique<Transcript>(theme))
+    , lines(std::make_unique<Transcript>(theme))
     , members(kind == ChatKind::Channel ? std::make_unique<NickList>() : nullptr)
 {
 }
@@ -55,7 +55,7 @@ void ChatWindow::clearActivity()
 
 void ChatWindow::addLine(const QString &text, LineKind kind)
 {
-    view->addLine(kind, text);
+    lines->addLine(kind, text);
     chatLog.write(text);
     if (!viewing && !activity) {
         activity = true;

@@ -79,7 +79,7 @@ public:
     bool hasActivity() const { return activity; }
     void clearActivity();
 
-    Transcript &transcript() { return *view; }
+    Transcript &transcript() { return *lines; }
     NickList *nickList() { return members.get(); }
     ChatLog &log() { return chatLog; }
 
@@ -102,7 +102,7 @@ private:
     bool sounds = true;
     bool viewing = false;
     bool activity = true;
-    std::unique_ptr<Transcript> view;
+    std::unique_ptr<Transcript> lines;
     std::unique_ptr<NickList> members;
     ChatLog chatLog;
 };

@@ -1,7 +1,7 @@
 #include "chat/WindowList.h"
 
 #include "chat/ChatWindow.h"
-#include "chat/PickerModel.h"
+#include "chat/PickerState.h"
 #include "chat/WindowHost.h"
 #include "themes/Theme.h"
 
@@ -50,7 +50,7 @@ WindowList::WindowList(WindowHost &windowHost, QObject *parent)
 {
     for (Group group : allGroups)
         entries.push_back(WindowEntry{group, nullptr, 0});
-    pickerModel = new PickerModel(*this, this);
+    pickerState = new PickerState(*this, this);
 }
 
 WindowList::~WindowList() = default;
@@ -255,14 +255,14 @@ void WindowList::closeWindow(ChatWindow *window, bool updatePicker)
     if (row < 0)
         return;
     if (updatePicker) {
-        pickerModel->showNeighbourOf(row);
+        pickerState->showNeighbourOf(row);
         row = rowOf(window);
     }
     stopLog(window);
     Q_EMIT windowAboutToBeRemoved(row, window);
     entries.erase(entries.begin() + row);
     Q_EMIT windowRemoved(row);
-    pickerModel->resetScrolling();
+    pickerState->resetScrolling();
     window->deleteLater();
 }
 
@@ -287,7 +287,7 @@ void WindowList::closeAllChats()
     for (int row = count() - 1; row >= 0; --row)
         if (ChatWindow *window = at(row).window)
             closeWindow(window, false);
-    pickerModel->showAlone(headerRow(Group::Settings));
+    pickerState->showAlone(headerRow(Group::Settings));
 }
 
 void WindowList::leave(ChatWindow *window)

@@ -9,7 +9,7 @@
 namespace halyx {
 
 class ChatWindow;
-class PickerModel;
+class PickerState;
 class WindowHost;
 enum class ChatKind;
 
@@ -20,7 +20,7 @@ struct WindowEntry
 {
     Group group = Group::Settings;
     ChatWindow *window = nullptr; // null for a group header
-    int pickerState = 0;          // see PickerModel::State
+    int pickerState = 0;          // see PickerState::State
     bool isHeader() const { return window == nullptr; }
 };
 
@@ -45,8 +45,8 @@ public:
     int rowOf(const ChatWindow *window) const;
     QList<ChatWindow *> chatWindows() const;
 
-    PickerModel &picker() { return *pickerModel; }
-    const PickerModel &picker() const { return *pickerModel; }
+    PickerState &picker() { return *pickerState; }
+    const PickerState &picker() const { return *pickerState; }
 
     ChatWindow *findChannel(const QString &channel) const;
     ChatWindow *findPrivateChat(const QString &nick) const;
@@ -88,7 +88,7 @@ private:
 
     WindowHost &host;
     std::vector<WindowEntry> entries;
-    PickerModel *pickerModel;
+    PickerState *pickerState;
 };
 
 } // namespace halyx

@@ -2,9 +2,9 @@
 
 #include "chat/ChatWindow.h"
 #include "chat/WindowHost.h"
-#include "irc/Inquire.h"
+#include "irc/InquiryAsker.h"
 #include "irc/Inquiries.h"
-#include "irc/InquiryResults.h"
+#include "irc/InquiryAnswerActions.h"
 
 namespace halyx {
 
@@ -35,7 +35,7 @@ bool isWholeNumber(const QString &text)
 
 } // namespace
 
-CtcpReplies::CtcpReplies(Inquiries &list, InquiryResults &shower, WindowHost &windowHost)
+CtcpReplies::CtcpReplies(Inquiries &list, InquiryAnswerActions &shower, WindowHost &windowHost)
     : inquiries(list)
     , results(shower)
     , host(windowHost)
@@ -76,7 +76,7 @@ bool CtcpReplies::replyReceived(const QString &nick, const QString &command, con
         inquiry->time = answer;
         break;
     case InquiryKind::Ping: {
-        const std::optional<qint64> roundTrip = pingRoundTrip(answer, Inquire::timestamp(inquiries.currentTime()));
+        const std::optional<qint64> roundTrip = pingRoundTrip(answer, InquiryAsker::timestamp(inquiries.currentTime()));
         if (!roundTrip)
             return true;
         inquiry->ping = QString::number(*roundTrip) + QStringLiteral(" secs.");

@@ -7,7 +7,7 @@
 namespace halyx {
 
 class Inquiries;
-class InquiryResults;
+class InquiryAnswerActions;
 class WindowHost;
 
 // Matches the CTCP replies other users send back (VERSION, TIME, PING in a NOTICE) to the
@@ -15,7 +15,7 @@ class WindowHost;
 class CtcpReplies
 {
 public:
-    CtcpReplies(Inquiries &inquiries, InquiryResults &results, WindowHost &host);
+    CtcpReplies(Inquiries &inquiries, InquiryAnswerActions &results, WindowHost &host);
 
     // command: VERSION, TIME or PING (any case); body: the text after it and its blank.
     // Returns whether the reply was one of those three (others are the caller's to show).
@@ -28,7 +28,7 @@ public:
 
 private:
     Inquiries &inquiries;
-    InquiryResults &results;
+    InquiryAnswerActions &results;
     WindowHost &host;
 };
 

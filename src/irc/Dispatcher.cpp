@@ -9,7 +9,7 @@
 #include "chat/WindowList.h"
 #include "irc/Ctcp.h"
 #include "irc/DccRequests.h"
-#include "irc/InboundGate.h"
+#include "irc/InboundChecks.h"
 #include "irc/ModeChanges.h"
 #include "irc/ServerFeatures.h"
 
@@ -103,11 +103,11 @@ void Dispatcher::handle(const Message &message)
 
 bool Dispatcher::passesGate(const Message &m)
 {
-    if (!inboundGate || (m.command != QLatin1String("PRIVMSG") && m.command != QLatin1String("NOTICE")))
+    if (!inboundChecks || (m.command != QLatin1String("PRIVMSG") && m.command != QLatin1String("NOTICE")))
         return true;
-    if (inboundGate->isIgnored(m.nickLower, m.userHost))
+    if (inboundChecks->isIgnored(m.nickLower, m.userHost))
         return false;
-    return !inboundGate->floodProtectionOn() || inboundGate->passesFloodCheck(m.target, m.nick, m.userHost);
+    return !inboundChecks->floodProtectionOn() || inboundChecks->passesFloodCheck(m.target, m.nick, m.userHost);
 }
 
 bool Dispatcher::isOwn(const QString &nick) const

@@ -17,7 +17,7 @@ class ChatWindow;
 class CtcpRequests;
 class DccRequests;
 class Identity;
-class InboundGate;
+class InboundChecks;
 class ServerFeatures;
 class WindowHost;
 class WindowList;
@@ -52,7 +52,7 @@ public:
     ~Dispatcher() override;
 
     // The ignore list and flood guard; without one nothing is ignored.
-    void setGate(InboundGate *gate) { inboundGate = gate; }
+    void setGate(InboundChecks *gate) { inboundChecks = gate; }
     // The DCC part; without one DCC requests, the file server trigger and sound file requests are
     // not acted upon.
     void setDccRequests(DccRequests *requests);
@@ -96,7 +96,7 @@ private:
     void answerWhileAway(const Message &m);
 
     Parts parts;
-    InboundGate *inboundGate = nullptr;
+    InboundChecks *inboundChecks = nullptr;
     DccRequests *dcc = nullptr;
     std::unique_ptr<CtcpRequests> ctcp;
     QSet<QString> awayAnswered; // senders told the away message since away was switched on

@@ -6,7 +6,7 @@
 #include "chat/Transcript.h"
 #include "chat/WindowHost.h"
 #include "chat/WindowList.h"
-#include "irc/InquiryReplies.h"
+#include "irc/InquiryReplyCollector.h"
 #include "irc/ServerFeatures.h"
 
 namespace halyx {
@@ -90,7 +90,7 @@ void Numerics::route(std::initializer_list<int> numbers, Handler handler)
 
 void Numerics::buildTable()
 {
-    InquiryReplies &inquiry = parts.inquiryReplies;
+    InquiryReplyCollector &inquiry = parts.replyCollector;
     route({Welcome, YourHost, Created, MyInfo, ClientCount, LocalUsers, GlobalUsers, Motd, MotdStart, MotdMore},
           [this](const Message &m) { showText(m); });
     route({Supported}, [this](const Message &m) { parts.features.apply(m); });
@@ -232,7 +232,7 @@ void Numerics::names(const Message &reply)
     const QString list = f.last();
     ChatWindow *window = parts.windows.findChannel(channel);
     if (!window || !window->nickList()) {
-        parts.inquiryReplies.names(channel, list);
+        parts.replyCollector.names(channel, list);
         return;
     }
     const QString own = parts.host.ownNickname();

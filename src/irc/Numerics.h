@@ -10,7 +10,7 @@
 namespace halyx {
 
 class Identity;
-class InquiryReplies;
+class InquiryReplyCollector;
 class ServerFeatures;
 class Transcript;
 class WindowHost;
@@ -19,7 +19,7 @@ class WindowList;
 // Acts on the lines of the server's own once registration is done: the welcome, statistics and
 // message-of-the-day texts for the status chat view, the channel count, away notes, topics on
 // joining, NAMES into nick lists, bans that keep the user out, the server's features (005), and
-// hands on what belongs elsewhere: inquiry answers to InquiryReplies, ISON answers to the notify
+// hands on what belongs elsewhere: inquiry answers to InquiryReplyCollector, ISON answers to the notify
 // list, channel list replies to the channel list and channel modes to the dispatcher. Every
 // number goes through one table; numbers not in it are ignored.
 class Numerics : public QObject
@@ -35,7 +35,7 @@ public:
         WindowHost &host; // status entries, events, the own nickname
         Transcript &statusChat;
         ServerFeatures &features;
-        InquiryReplies &inquiryReplies;
+        InquiryReplyCollector &replyCollector;
     };
 
     explicit Numerics(const Parts &parts, QObject *parent = nullptr);

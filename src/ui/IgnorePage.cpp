@@ -2,7 +2,7 @@
 
 #include "app/Client.h"
 #include "irc/FloodGuard.h"
-#include "irc/IgnoreGate.h"
+#include "irc/IgnoreAndFloodChecks.h"
 #include "irc/IgnoreList.h"
 
 #include <QCheckBox>
@@ -67,8 +67,8 @@ IgnorePage::IgnorePage(Client &owner, QWidget *parent)
 
     floodBox = new QCheckBox(
         QStringLiteral("Enable Flood Protection.  Users who flood you will automatically be added to the ignore list."), this);
-    floodBox->setChecked(client.inboundGate().floodProtectionOn());
-    connect(floodBox, &QCheckBox::toggled, this, [this](bool on) { client.inboundGate().setFloodProtection(on); });
+    floodBox->setChecked(client.inboundChecks().floodProtectionOn());
+    connect(floodBox, &QCheckBox::toggled, this, [this](bool on) { client.inboundChecks().setFloodProtection(on); });
     linesBox = new QSpinBox(this);
     linesBox->setRange(FloodGuard::minimumLimit, FloodGuard::maximumLimit);
     linesBox->setValue(client.floodGuard().limit());

@@ -4,7 +4,7 @@
 #include "base/StatusLog.h"
 #include "chat/ChatWindow.h"
 #include "chat/Identity.h"
-#include "chat/PickerModel.h"
+#include "chat/PickerState.h"
 #include "chat/Poster.h"
 #include "chat/WindowList.h"
 #include "themes/Colour.h"
@@ -86,14 +86,14 @@ MainWindow::MainWindow(Client &owner, QWidget *parent)
     statusBar()->addWidget(buildStatusPanel(), 1);
     statusBar()->setSizeGripEnabled(false);
 
-    PickerModel &picker = windows.picker();
+    PickerState &picker = windows.picker();
     connect(windowPicker, &WindowPicker::framedRowChanged, master, &MasterArea::frameRow);
-    connect(&picker, &PickerModel::changed, this, &MainWindow::placeScroller);
-    connect(&picker, &PickerModel::leaveRequested, &windows, &WindowList::leave);
+    connect(&picker, &PickerState::changed, this, &MainWindow::placeScroller);
+    connect(&picker, &PickerState::leaveRequested, &windows, &WindowList::leave);
     connect(splitter, &FittingSplitter::handleDoubleClicked, this, &MainWindow::fitPickerWidth);
     connect(misc, &MiscPage::posterChanged, windowPicker, &WindowPicker::setPoster);
     connect(misc, &MiscPage::frameColourChanged, master, &MasterArea::setFrameColour);
-    connect(&picker, &PickerModel::entryFocusRequested, this, [this](ChatWindow *window) {
+    connect(&picker, &PickerState::entryFocusRequested, this, [this](ChatWindow *window) {
         if (auto *view = qobject_cast<ChatWindowView *>(master->panelOf(window)))
             view->focusEntry();
     });
@@ -207,9 +207,9 @@ QWidget *MainWindow::buildStatusPanel()
     scrollDown = new QToolButton(panel);
     scrollDown->setArrowType(Qt::DownArrow);
     scrollDown->setToolTip(QStringLiteral("Scroll the window list down"));
-    PickerModel &picker = client.windows().picker();
-    connect(scrollUp, &QToolButton::clicked, &picker, &PickerModel::scrollUp);
-    connect(scrollDown, &QToolButton::clicked, &picker, &PickerModel::scrollDown);
+    PickerState &picker = client.windows().picker();
+    connect(scrollUp, &QToolButton::clicked, &picker, &PickerState::scrollUp);
+    connect(scrollDown, &QToolButton::clicked, &picker, &PickerState::scrollDown);
     scrollUp->hide();
     scrollDown->hide();
 

@@ -1,7 +1,7 @@
 #include "ui/MasterArea.h"
 
 #include "chat/ChatWindow.h"
-#include "chat/PickerModel.h"
+#include "chat/PickerState.h"
 #include "chat/WindowList.h"
 
 #include <QFrame>
@@ -18,7 +18,7 @@ MasterArea::MasterArea(WindowList &windowList, QWidget *parent)
         line->hide();
     }
     setFrameColour(Qt::black);
-    connect(&windows.picker(), &PickerModel::displayChanged, this, &MasterArea::relayout);
+    connect(&windows.picker(), &PickerState::displayChanged, this, &MasterArea::relayout);
     connect(&windows, &WindowList::windowAdded, this, [this](int, ChatWindow *window) {
         if (!makePanel)
             return;
@@ -60,7 +60,7 @@ void MasterArea::setFrameColour(const QColor &colour)
 
 void MasterArea::frameRow(int row)
 {
-    QWidget *panel = row >= 0 && windows.picker().tilesDisplayed() && PickerModel::isTile(windows.picker().state(row))
+    QWidget *panel = row >= 0 && windows.picker().tilesDisplayed() && PickerState::isTile(windows.picker().state(row))
                          ? panelFor(row)
                          : nullptr;
     if (!panel || !panel->isVisible()) {
@@ -81,11 +81,11 @@ void MasterArea::frameRow(int row)
 
 void MasterArea::relayout()
 {
-    const PickerModel &picker = windows.picker();
+    const PickerState &picker = windows.picker();
     const QList<int> displayed = picker.displayedRows();
     QList<QRect> places;
     if (picker.tilesDisplayed())
-        places = PickerModel::tileRects(int(displayed.size()), width(), height());
+        places = PickerState::tileRects(int(displayed.size()), width(), height());
     else if (!displayed.isEmpty())
         places = {rect()};
 

@@ -1,7 +1,7 @@
 #include "ui/NotifyPage.h"
 
 #include "app/Client.h"
-#include "chat/PickerModel.h"
+#include "chat/PickerState.h"
 #include "chat/WindowList.h"
 #include "irc/NotifyList.h"
 #include "ui/Icons.h"

@@ -1,7 +1,7 @@
 #include "ui/WindowPicker.h"
 
 #include "chat/ChatWindow.h"
-#include "chat/PickerModel.h"
+#include "chat/PickerState.h"
 #include "chat/WindowList.h"
 #include "ui/Icons.h"
 
@@ -40,7 +40,7 @@ WindowPicker::WindowPicker(WindowList &windowList, QWidget *parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(&model, &PickerModel::changed, this, qOverload<>(&QWidget::update));
+    connect(&model, &PickerState::changed, this, qOverload<>(&QWidget::update));
     connect(&windows, &WindowList::entryChanged, this, qOverload<>(&QWidget::update));
     connect(&windows, &WindowList::windowAdded, this, qOverload<>(&QWidget::update));
     connect(&windows, &WindowList::windowRemoved, this, [this] {
@@ -134,10 +134,10 @@ void WindowPicker::drawRow(QPainter &painter, int row, int y)
     const QPalette &colours = palette();
 
     QColor text = rowTextColour();
-    if (state == PickerModel::Shown || PickerModel::isTile(state)) {
+    if (state == PickerState::Shown || PickerState::isTile(state)) {
         const QRect fill(QPoint(chat ? 13 : 3, y + 1), QPoint(right, y + 21));
-        painter.fillRect(fill, state == PickerModel::Shown ? shownFillColour() : tiledFillColour());
-        if (state == PickerModel::Shown)
+        painter.fillRect(fill, state == PickerState::Shown ? shownFillColour() : tiledFillColour());
+        if (state == PickerState::Shown)
             text = shownTextColour();
         else if (!chat)
             text = tiledHeaderTextColour();
@@ -148,7 +148,7 @@ void WindowPicker::drawRow(QPainter &painter, int row, int y)
         painter.setPen(colours.color(QPalette::Light));
         painter.drawLine(right, y, right, y + 21);
         painter.drawLine(right, y + 21, frameLeft, y + 21);
-    } else if (state == PickerModel::Hovered) {
+    } else if (state == PickerState::Hovered) {
         // Raised frame.
         painter.setPen(colours.color(QPalette::Light));
         painter.drawLine(frameLeft, y + 20, frameLeft, y);
@@ -192,7 +192,7 @@ void WindowPicker::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     model.hover(row);
-    setFramedRow(PickerModel::isTile(model.state(row)) ? row : -1);
+    setFramedRow(PickerState::isTile(model.state(row)) ? row : -1);
 }
 
 void WindowPicker::leaveEvent(QEvent *)
@@ -209,7 +209,7 @@ void WindowPicker::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton) {
         model.leftPress(row, event->modifiers() == Qt::ControlModifier);
     } else if (event->button() == Qt::RightButton) {
-        if (PickerModel::isTile(model.state(row)))
+        if (PickerState::isTile(model.state(row)))
             setFramedRow(-1);
         model.rightPress(row);
     }

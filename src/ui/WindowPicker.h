@@ -8,7 +8,7 @@
 
 namespace halyx {
 
-class PickerModel;
+class PickerState;
 class WindowList;
 
 // The bar of window buttons on the left: one 22-pixel row per group header and chat window.
@@ -50,7 +50,7 @@ private:
     void setFramedRow(int row);
 
     WindowList &windows;
-    PickerModel &model;
+    PickerState &model;
     Poster currentPoster;
     QImage posterLayer;
     int framedRow = -1;

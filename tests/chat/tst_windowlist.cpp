@@ -1,6 +1,6 @@
 #include "chat/ChatWindow.h"
 #include "chat/NickList.h"
-#include "chat/PickerModel.h"
+#include "chat/PickerState.h"
 #include "chat/WindowList.h"
 #include "support/FakeWindowHost.h"
 #include "support/TempProgramFolder.h"

@@ -11,7 +11,7 @@
 #include "chat/WindowList.h"
 #include "irc/DccRequests.h"
 #include "irc/Dispatcher.h"
-#include "irc/InboundGate.h"
+#include "irc/InboundChecks.h"
 #include "irc/ServerFeatures.h"
 #include "support/FakeWindowHost.h"
 
@@ -20,7 +20,7 @@
 
 namespace halyx::test {
 
-class RecordingGate : public InboundGate
+class RecordingGate : public InboundChecks
 {
 public:
     QSet<QString> ignoredNicks;

@@ -4,9 +4,9 @@
 #include "chat/Transcript.h"
 #include "chat/WindowList.h"
 #include "irc/CtcpReplies.h"
-#include "irc/Inquire.h"
+#include "irc/InquiryAsker.h"
 #include "irc/Inquiries.h"
-#include "irc/InquiryResults.h"
+#include "irc/InquiryAnswerActions.h"
 #include "support/FakeWindowHost.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TranscriptLines.h"
@@ -32,9 +32,9 @@ struct Rig
     Events events;
     ScriptedPrompts prompts;
     Inquiries inquiries;
-    InquiryResults results{inquiries, statusChat, statusLog, events, prompts,
+    InquiryAnswerActions results{inquiries, statusChat, statusLog, events, prompts,
                            [this](const QString &line) { host.sent << line; }};
-    Inquire inquire{inquiries, host};
+    InquiryAsker asker{inquiries, host};
     CtcpReplies replies{inquiries, results, host};
 };
 
@@ -62,7 +62,7 @@ void CtcpQueriesTest::requestsSendAndRegister_data()
     QTest::addColumn<QString>("sent");
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("purpose");
-    const qint64 stamp = Inquire::timestamp(start);
+    const qint64 stamp = InquiryAsker::timestamp(start);
     QTest::newRow("whois") << QStringLiteral("whois") << QStringLiteral("WHOIS Bob") << int(InquiryKind::Whois) << int(InquiryPurpose::Ban);
     QTest::newRow("names") << QStringLiteral("names") << QStringLiteral("NAMES Bob") << int(InquiryKind::Names) << int(InquiryPurpose::Display);
     QTest::newRow("userhost") << QStringLiteral("dns") << QStringLiteral("USERHOST Bob") << int(InquiryKind::DnsUserhost) << int(InquiryPurpose::Display);
@@ -82,19 +82,19 @@ void CtcpQueriesTest::requestsSendAndRegister()
     ChatWindow *window = rig.windows.createChannel(QStringLiteral("#here"));
     const QString bob = QStringLiteral("Bob");
     if (request == QStringLiteral("whois"))
-        rig.inquire.whois(bob, InquiryPurpose::Ban, window, QStringLiteral("#here"));
+        rig.asker.whois(bob, InquiryPurpose::Ban, window, QStringLiteral("#here"));
     else if (request == QStringLiteral("names"))
-        rig.inquire.names(bob, window);
+        rig.asker.names(bob, window);
     else if (request == QStringLiteral("dns"))
-        QVERIFY(rig.inquire.lookUpAddress(bob, window));
+        QVERIFY(rig.asker.lookUpAddress(bob, window));
     else if (request == QStringLiteral("bans"))
-        rig.inquire.banList(bob, window);
+        rig.asker.banList(bob, window);
     else if (request == QStringLiteral("version"))
-        rig.inquire.ctcp(CtcpQuery::Version, bob, window, InquiryPurpose::Radar);
+        rig.asker.ctcp(CtcpQuery::Version, bob, window, InquiryPurpose::Radar);
     else if (request == QStringLiteral("time"))
-        rig.inquire.ctcp(CtcpQuery::Time, bob, window);
+        rig.asker.ctcp(CtcpQuery::Time, bob, window);
     else
-        rig.inquire.ctcp(CtcpQuery::Ping, bob, window);
+        rig.asker.ctcp(CtcpQuery::Ping, bob, window);
     QCOMPARE(rig.host.sent, QStringList{sent});
     const Inquiry *inquiry = rig.inquiries.find(InquiryKind(kind), QStringLiteral("bob"));
     QVERIFY(inquiry);
@@ -108,8 +108,8 @@ void CtcpQueriesTest::onlyOneAddressLookUpAtATime()
 {
     Rig rig;
     rig.inquiries.setPendingLookUp(QStringLiteral("amy"));
-    QVERIFY(rig.inquire.lookUpRunning());
-    QVERIFY(!rig.inquire.lookUpAddress(QStringLiteral("Bob"), nullptr));
+    QVERIFY(rig.asker.lookUpRunning());
+    QVERIFY(!rig.asker.lookUpAddress(QStringLiteral("Bob"), nullptr));
     QVERIFY(rig.host.sent.isEmpty());
     QCOMPARE(rig.inquiries.count(), 0);
 }
@@ -152,7 +152,7 @@ void CtcpQueriesTest::repliesAreShownInTheAskingWindow_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("event");
-    const qint64 stamp = Inquire::timestamp(start);
+    const qint64 stamp = InquiryAsker::timestamp(start);
     QTest::newRow("version") << int(CtcpQuery::Version) << QStringLiteral("VERSION") << QStringLiteral("PeerClient 3.1 ")
                              << QStringLiteral("*** Bob is using PeerClient 3.1") << QStringLiteral("Response to my VERSION");
     QTest::newRow("time") << int(CtcpQuery::Time) << QStringLiteral("time") << QStringLiteral("Wed May  1 14:00:02 2024")
@@ -170,7 +170,7 @@ void CtcpQueriesTest::repliesAreShownInTheAskingWindow()
     QFETCH(QString, event);
     Rig rig;
     ChatWindow *window = rig.windows.createPrivateChat(QStringLiteral("Bob"), QStringLiteral("bob@h"));
-    rig.inquire.ctcp(CtcpQuery(query), QStringLiteral("Bob"), window);
+    rig.asker.ctcp(CtcpQuery(query), QStringLiteral("Bob"), window);
     rig.clock = start.addSecs(2);
     QVERIFY(rig.replies.replyReceived(QStringLiteral("bob"), command, body));
     QCOMPARE(transcriptLines(window->transcript()).last(), line);
@@ -183,11 +183,11 @@ void CtcpQueriesTest::repliesAreShownInTheAskingWindow()
 void CtcpQueriesTest::replyWithoutARequestIsDropped()
 {
     Rig rig;
-    rig.inquire.ctcp(CtcpQuery::Version, QStringLiteral("Amy"), nullptr);
+    rig.asker.ctcp(CtcpQuery::Version, QStringLiteral("Amy"), nullptr);
     QVERIFY(rig.replies.replyReceived(QStringLiteral("Bob"), QStringLiteral("VERSION"), QStringLiteral("x")));
     QVERIFY(rig.replies.replyReceived(QStringLiteral("Amy"), QStringLiteral("TIME"), QStringLiteral("noon")));
     // An echo that cannot be ours leaves the request waiting.
-    rig.inquire.ctcp(CtcpQuery::Ping, QStringLiteral("Amy"), nullptr);
+    rig.asker.ctcp(CtcpQuery::Ping, QStringLiteral("Amy"), nullptr);
     QVERIFY(rig.replies.replyReceived(QStringLiteral("Amy"), QStringLiteral("PING"), QStringLiteral("-1")));
     QCOMPARE(rig.inquiries.count(), 2);
     QVERIFY(rig.host.events.isEmpty());
@@ -204,7 +204,7 @@ void CtcpQueriesTest::otherRepliesAreLeftToTheCaller()
 void CtcpQueriesTest::expiredRequestGetsNoAnswer()
 {
     Rig rig;
-    rig.inquire.ctcp(CtcpQuery::Version, QStringLiteral("Bob"), nullptr);
+    rig.asker.ctcp(CtcpQuery::Version, QStringLiteral("Bob"), nullptr);
     rig.clock = start.addSecs(Inquiries::lifetimeSeconds + 1);
     rig.inquiries.expire();
     rig.replies.replyReceived(QStringLiteral("Bob"), QStringLiteral("VERSION"), QStringLiteral("late"));

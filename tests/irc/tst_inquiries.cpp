@@ -3,7 +3,7 @@
 #include "chat/ChatWindow.h"
 #include "chat/Transcript.h"
 #include "irc/Inquiries.h"
-#include "irc/InquiryResults.h"
+#include "irc/InquiryAnswerActions.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TranscriptLines.h"
 #include "themes/Theme.h"
@@ -53,7 +53,7 @@ struct Bench
     QStringList ignored;
     QStringList raised;
     bool acceptIgnore = true;
-    InquiryResults results{inquiries, statusChat, status, events, prompts,
+    InquiryAnswerActions results{inquiries, statusChat, status, events, prompts,
                            [this](const QString &line) { sent << line; }};
     std::vector<std::unique_ptr<ChatWindow>> windows;
 };
@@ -235,7 +235,7 @@ void InquiriesTest::displayLines()
     inquiry.ping = QStringLiteral("3 secs.");
     inquiry.names = QStringLiteral(" @op +v plain ");
     inquiry.address = QStringLiteral("10.0.0.1");
-    QCOMPARE(InquiryResults::displayLines(inquiry), lines);
+    QCOMPARE(InquiryAnswerActions::displayLines(inquiry), lines);
 }
 
 void InquiriesTest::displayWritesIntoTheAskingWindowAndRemoves()
@@ -356,7 +356,7 @@ void InquiriesTest::radarWaitsForAWatchedNickname()
     Bench bench;
     QStringList watched;
     bench.results.setIsWatched([&](const QString &nick) { return watched.contains(nick, Qt::CaseInsensitive); });
-    QSignalSpy results(&bench.results, &InquiryResults::radarResultReady);
+    QSignalSpy results(&bench.results, &InquiryAnswerActions::radarResultReady);
     const quint64 id = bench.inquiries.create(InquiryKind::Whois, InquiryPurpose::Radar, QStringLiteral("Bob"));
     bench.inquiries.byId(id)->whois.userHost = QStringLiteral("~bob@h");
 
@@ -392,7 +392,7 @@ void InquiriesTest::userhostWithAHostNameIsLookedUp()
 {
     Bench bench;
     ChatWindow *chat = bench.window();
-    QSignalSpy running(&bench.results, &InquiryResults::lookUpRunningChanged);
+    QSignalSpy running(&bench.results, &InquiryAnswerActions::lookUpRunningChanged);
     const quint64 id = bench.inquiries.create(InquiryKind::DnsUserhost, InquiryPurpose::Display, QStringLiteral("Bob"), {}, chat);
     bench.inquiries.byId(id)->address = QStringLiteral("localhost");
     bench.results.show(id);

@@ -5,8 +5,8 @@
 #include "chat/Transcript.h"
 #include "chat/WindowList.h"
 #include "irc/Inquiries.h"
-#include "irc/InquiryReplies.h"
-#include "irc/InquiryResults.h"
+#include "irc/InquiryReplyCollector.h"
+#include "irc/InquiryAnswerActions.h"
 #include "irc/Numerics.h"
 #include "irc/ServerFeatures.h"
 #include "support/FakeWindowHost.h"
@@ -32,9 +32,9 @@ struct Rig
     ScriptedPrompts prompts;
     ServerFeatures features;
     Inquiries inquiries;
-    InquiryResults results{inquiries, statusChat, statusLog, events, prompts,
+    InquiryAnswerActions results{inquiries, statusChat, statusLog, events, prompts,
                            [this](const QString &line) { host.sent << line; }};
-    InquiryReplies replies{inquiries, results, host};
+    InquiryReplyCollector replies{inquiries, results, host};
     Numerics numerics{{windows, host, statusChat, features, replies}};
 
     void server(const QString &text) { numerics.handleLine(QStringLiteral(":irc.test ") + text); }

@@ -2,7 +2,7 @@
 #include "chat/ChatWindow.h"
 #include "chat/NickList.h"
 #include "chat/WindowList.h"
-#include "irc/Inquire.h"
+#include "irc/InquiryAsker.h"
 #include "irc/Inquiries.h"
 #include "net/ServerConnection.h"
 #include "support/ClientFixture.h"
@@ -116,7 +116,7 @@ void QueriesLiveTest::namesOnJoiningFillTheNickList()
 
 void QueriesLiveTest::whoisOfAPeerInTheAskingWindow()
 {
-    client().inquire().whois(QStringLiteral("bob"), InquiryPurpose::Display, window());
+    client().asker().whois(QStringLiteral("bob"), InquiryPurpose::Display, window());
     QTRY_VERIFY_WITH_TIMEOUT(hasLine(QStringLiteral("*******************************")), waitMs);
     const QStringList all = lines();
     const qsizetype top = all.indexOf(QStringLiteral("********  Who Is Response For bob  ********"));
@@ -133,7 +133,7 @@ void QueriesLiveTest::namesOfAChannelNotJoined()
 {
     carol.sendLine(QStringLiteral("JOIN ") + otherChannel);
     QVERIFY(!carol.waitForLineContaining(QStringLiteral("366 carol ") + otherChannel).isEmpty());
-    client().inquire().names(otherChannel, window());
+    client().asker().names(otherChannel, window());
     QTRY_VERIFY_WITH_TIMEOUT(hasLine(QStringLiteral("--- End of Names List.")), waitMs);
     QVERIFY(hasLine(QStringLiteral("--- Names list for ") + otherChannel + QStringLiteral("...")));
     QVERIFY(hasLine(QStringLiteral("- @carol")));
@@ -142,10 +142,10 @@ void QueriesLiveTest::namesOfAChannelNotJoined()
 
 void QueriesLiveTest::addressOfAPeer()
 {
-    QVERIFY(client().inquire().lookUpAddress(QStringLiteral("bob"), window()));
-    QVERIFY(!client().inquire().lookUpAddress(QStringLiteral("carol"), window())); // one at a time
+    QVERIFY(client().asker().lookUpAddress(QStringLiteral("bob"), window()));
+    QVERIFY(!client().asker().lookUpAddress(QStringLiteral("carol"), window())); // one at a time
     QTRY_VERIFY_WITH_TIMEOUT(hasLine(QStringLiteral("- bob is at 127.0.0.1")), waitMs);
-    QVERIFY(!client().inquire().lookUpRunning());
+    QVERIFY(!client().asker().lookUpRunning());
 }
 
 void QueriesLiveTest::banListAndUnBan()
@@ -155,7 +155,7 @@ void QueriesLiveTest::banListAndUnBan()
     QVERIFY(!bob.waitForLineContaining(QStringLiteral("MODE ") + channelName + QStringLiteral(" +b ") + mask).isEmpty());
 
     fixture->prompts().chooseNextBan(mask);
-    client().inquire().banList(channelName, window());
+    client().asker().banList(channelName, window());
     QTRY_VERIFY_WITH_TIMEOUT(!fixture->prompts().banLists.isEmpty(), waitMs);
     QCOMPARE(fixture->prompts().banLists.last().first, QStringLiteral("Ban List for ") + channelName);
     QCOMPARE(fixture->prompts().banLists.last().second, QStringList{mask});
@@ -179,7 +179,7 @@ void QueriesLiveTest::ctcpQueriesAnsweredByAPeer()
     QFETCH(QString, request);
     QFETCH(QString, shown);
     ChatWindow *asking = client().windows().createPrivateChat(QStringLiteral("bob"), QString());
-    client().inquire().ctcp(CtcpQuery(query), QStringLiteral("bob"), asking);
+    client().asker().ctcp(CtcpQuery(query), QStringLiteral("bob"), asking);
 
     const QString prefix = QStringLiteral(":Halyx!");
     const QString received = bob.waitForLine([&](const QString &line) {
@@ -212,7 +212,7 @@ void QueriesLiveTest::ctcpQueriesAnsweredByAPeer()
 
 void QueriesLiveTest::kickBanOfAPeer()
 {
-    client().inquire().whois(QStringLiteral("bob"), InquiryPurpose::KickBan, window(), channelName);
+    client().asker().whois(QStringLiteral("bob"), InquiryPurpose::KickBan, window(), channelName);
     const QString kick = bob.waitForLine([](const QString &line) { return line.contains(QStringLiteral(" KICK ") + channelName + QStringLiteral(" bob")); });
     QVERIFY(!kick.isEmpty());
     QVERIFY(fixture->sawRaw(QStringLiteral("> MODE ") + channelName + QStringLiteral(" +b *!*@127.0.0.1")));
@@ -224,7 +224,7 @@ void QueriesLiveTest::kickBanOfAPeer()
 
 void QueriesLiveTest::disconnectDropsPendingInquiries()
 {
-    client().inquire().whois(QStringLiteral("nobody-here"), InquiryPurpose::Display, window());
+    client().asker().whois(QStringLiteral("nobody-here"), InquiryPurpose::Display, window());
     QVERIFY(client().inquiries().count() > 0);
     client().connection().quit(QStringLiteral("QUIT :bye"));
     QTRY_VERIFY_WITH_TIMEOUT(client().connection().state() == ConnectionState::Disconnected, waitMs);

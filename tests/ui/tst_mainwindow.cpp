@@ -2,7 +2,7 @@
 #include "base/IniFile.h"
 #include "base/StatusLog.h"
 #include "chat/Identity.h"
-#include "chat/PickerModel.h"
+#include "chat/PickerState.h"
 #include "chat/WindowList.h"
 #include "support/TempProgramFolder.h"
 #include "ui/AddNicknameDialog.h"

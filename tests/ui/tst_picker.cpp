@@ -2,7 +2,7 @@
 #include "base/StatusLog.h"
 #include "chat/ChatWindow.h"
 #include "chat/NickList.h"
-#include "chat/PickerModel.h"
+#include "chat/PickerState.h"
 #include "chat/WindowList.h"
 #include "support/RunningClient.h"
 #include "ui/ChatWindowView.h"
@@ -41,7 +41,7 @@ struct Running : RunningClient
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
     WindowList &windows() { return client->windows(); }
-    PickerModel &model() { return client->windows().picker(); }
+    PickerState &model() { return client->windows().picker(); }
     WindowPicker *picker() { return window->picker(); }
     QPoint rowPoint(int row) { return QPoint(40, (row - model().firstRow()) * WindowPicker::rowHeight + 11); }
     void left(int row, Qt::KeyboardModifiers modifiers = {})
@@ -98,7 +98,7 @@ private Q_SLOTS:
         run.right(10);
         QCOMPARE(run.model().tileCount(), 8);
         QVERIFY(!run.panel(10)->isVisible());
-        const QList<QRect> places = PickerModel::tileRects(8, run.window->masterArea()->width(), run.window->masterArea()->height());
+        const QList<QRect> places = PickerState::tileRects(8, run.window->masterArea()->width(), run.window->masterArea()->height());
         const QList<int> tiles = run.model().tileRows();
         for (int i = 0; i < tiles.size(); ++i) {
             QVERIFY(run.panel(tiles[i])->isVisible());

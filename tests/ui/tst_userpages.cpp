@@ -2,7 +2,7 @@
 #include "chat/ChatWindow.h"
 #include "chat/WindowList.h"
 #include "irc/FloodGuard.h"
-#include "irc/IgnoreGate.h"
+#include "irc/IgnoreAndFloodChecks.h"
 #include "irc/IgnoreList.h"
 #include "irc/NotifyList.h"
 #include "support/RunningClient.h"
@@ -66,7 +66,7 @@ private Q_SLOTS:
         run.client->ignoreList().add(QStringLiteral("brief"), QStringLiteral("b@h"), IgnoreList::defaultTime);
         QCOMPARE(run.client->ignoreList().minutesLeftAt(1), 1);
         page.floodProtection()->setChecked(false);
-        QVERIFY(!run.client->inboundGate().floodProtectionOn());
+        QVERIFY(!run.client->inboundChecks().floodProtectionOn());
         page.floodLines()->setValue(3);
         QCOMPARE(run.client->floodGuard().limit(), 3);
 

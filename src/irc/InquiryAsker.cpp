@@ -1,4 +1,4 @@
-#include "irc/Inquire.h"
+#include "irc/InquiryAsker.h"
 
 #include "chat/WindowHost.h"
 #include "irc/Inquiries.h"
@@ -11,35 +11,35 @@ constexpr QChar ctcpMark = QChar(0x01);
 
 } // namespace
 
-Inquire::Inquire(Inquiries &list, WindowHost &windowHost)
+InquiryAsker::InquiryAsker(Inquiries &list, WindowHost &windowHost)
     : inquiries(list)
     , host(windowHost)
 {
 }
 
-qint64 Inquire::timestamp(const QDateTime &now)
+qint64 InquiryAsker::timestamp(const QDateTime &now)
 {
     return now.toSecsSinceEpoch() + now.toLocalTime().offsetFromUtc();
 }
 
-void Inquire::whois(const QString &nick, InquiryPurpose purpose, ChatWindow *window, const QString &extra)
+void InquiryAsker::whois(const QString &nick, InquiryPurpose purpose, ChatWindow *window, const QString &extra)
 {
     inquiries.create(InquiryKind::Whois, purpose, nick, extra, window);
     host.sendLine(QStringLiteral("WHOIS ") + nick);
 }
 
-void Inquire::names(const QString &channel, ChatWindow *window)
+void InquiryAsker::names(const QString &channel, ChatWindow *window)
 {
     inquiries.create(InquiryKind::Names, InquiryPurpose::Display, channel, {}, window);
     host.sendLine(QStringLiteral("NAMES ") + channel);
 }
 
-bool Inquire::lookUpRunning() const
+bool InquiryAsker::lookUpRunning() const
 {
     return !inquiries.pendingLookUp().isEmpty();
 }
 
-bool Inquire::lookUpAddress(const QString &nick, ChatWindow *window)
+bool InquiryAsker::lookUpAddress(const QString &nick, ChatWindow *window)
 {
     if (lookUpRunning())
         return false;
@@ -49,13 +49,13 @@ bool Inquire::lookUpAddress(const QString &nick, ChatWindow *window)
     return true;
 }
 
-void Inquire::banList(const QString &channel, ChatWindow *window)
+void InquiryAsker::banList(const QString &channel, ChatWindow *window)
 {
     inquiries.create(InquiryKind::BanList, InquiryPurpose::GetBanList, channel, {}, window);
     host.sendLine(QStringLiteral("MODE ") + channel + QStringLiteral(" b"));
 }
 
-void Inquire::ctcp(CtcpQuery query, const QString &nick, ChatWindow *window, InquiryPurpose purpose)
+void InquiryAsker::ctcp(CtcpQuery query, const QString &nick, ChatWindow *window, InquiryPurpose purpose)
 {
     QString body;
     InquiryKind kind = InquiryKind::Version;

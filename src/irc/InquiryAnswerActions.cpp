@@ -1,4 +1,4 @@
-#include "irc/InquiryResults.h"
+#include "irc/InquiryAnswerActions.h"
 
 #include "base/Events.h"
 #include "base/Prompts.h"
@@ -46,7 +46,7 @@ QString ignoreEnding(int minutes)
 
 } // namespace
 
-InquiryResults::InquiryResults(Inquiries &list, Transcript &statusView, StatusLog &statusLog, Events &hub,
+InquiryAnswerActions::InquiryAnswerActions(Inquiries &list, Transcript &statusView, StatusLog &statusLog, Events &hub,
                                Prompts &asker, Send sender, QObject *parent)
     : QObject(parent)
     , inquiries(list)
@@ -58,7 +58,7 @@ InquiryResults::InquiryResults(Inquiries &list, Transcript &statusView, StatusLo
 {
 }
 
-QStringList InquiryResults::displayLines(const Inquiry &inquiry)
+QStringList InquiryAnswerActions::displayLines(const Inquiry &inquiry)
 {
     const QString &nick = inquiry.target;
     const QString stars = QStringLiteral("*** ") + nick;
@@ -96,7 +96,7 @@ QStringList InquiryResults::displayLines(const Inquiry &inquiry)
     return {};
 }
 
-QString InquiryResults::banMask(const QString &userHost)
+QString InquiryAnswerActions::banMask(const QString &userHost)
 {
     const qsizetype at = userHost.indexOf(u'@');
     if (at < 0)
@@ -104,7 +104,7 @@ QString InquiryResults::banMask(const QString &userHost)
     return QStringLiteral("*!*") + userHost.mid(at);
 }
 
-RadarResult InquiryResults::radarResult(const Inquiry &inquiry)
+RadarResult InquiryAnswerActions::radarResult(const Inquiry &inquiry)
 {
     RadarResult result;
     result.nick = inquiry.target;
@@ -131,7 +131,7 @@ RadarResult InquiryResults::radarResult(const Inquiry &inquiry)
     return result;
 }
 
-void InquiryResults::show(quint64 id)
+void InquiryAnswerActions::show(quint64 id)
 {
     const Inquiry *found = inquiries.byId(id);
     if (!found)
@@ -167,7 +167,7 @@ void InquiryResults::show(quint64 id)
     }
 }
 
-void InquiryResults::ignore(const Inquiry &inquiry, int minutes)
+void InquiryAnswerActions::ignore(const Inquiry &inquiry, int minutes)
 {
     const QString &userHost = inquiry.whois.userHost;
     if (!ignoreUser || !ignoreUser(inquiry.target, userHost, minutes))
@@ -175,7 +175,7 @@ void InquiryResults::ignore(const Inquiry &inquiry, int minutes)
     status.add(QStringLiteral("Now Ignoring ") + inquiry.target + QStringLiteral(" (") + userHost + ignoreEnding(minutes));
 }
 
-void InquiryResults::banOrKick(const Inquiry &inquiry, bool kick)
+void InquiryAnswerActions::banOrKick(const Inquiry &inquiry, bool kick)
 {
     const QString &channel = inquiry.extra;
     if (channel.isEmpty())
@@ -187,10 +187,10 @@ void InquiryResults::banOrKick(const Inquiry &inquiry, bool kick)
         send(QStringLiteral("KICK ") + channel + QStringLiteral(" :") + inquiry.target);
 }
 
-void InquiryResults::openBanList(const Inquiry &inquiry)
+void InquiryAnswerActions::openBanList(const Inquiry &inquiry)
 {
     const QString channel = inquiry.target;
-    QPointer<InquiryResults> guard(this);
+    QPointer<InquiryAnswerActions> guard(this);
     prompts.showBanList(QStringLiteral("Ban List for ") + channel, inquiry.banMasks,
                         [guard, channel](const QString &mask) {
                             // The answer may come after the client has gone, or with no row chosen.
@@ -200,7 +200,7 @@ void InquiryResults::openBanList(const Inquiry &inquiry)
                         });
 }
 
-void InquiryResults::display(const Inquiry &inquiry)
+void InquiryAnswerActions::display(const Inquiry &inquiry)
 {
     if (inquiry.kind == InquiryKind::DnsUserhost) {
         displayUserhost(inquiry);
@@ -209,7 +209,7 @@ void InquiryResults::display(const Inquiry &inquiry)
     writeLines(inquiry, displayLines(inquiry));
 }
 
-void InquiryResults::displayUserhost(const Inquiry &inquiry)
+void InquiryAnswerActions::displayUserhost(const Inquiry &inquiry)
 {
     // A numeric address needs no look-up.
     if (endsWithDigit(inquiry.address)) {
@@ -226,7 +226,7 @@ void InquiryResults::displayUserhost(const Inquiry &inquiry)
     QHostInfo::lookupHost(inquiry.address, this, [this, dnsId](const QHostInfo &info) { lookedUp(dnsId, info); });
 }
 
-void InquiryResults::lookedUp(quint64 dnsId, const QHostInfo &info)
+void InquiryAnswerActions::lookedUp(quint64 dnsId, const QHostInfo &info)
 {
     Inquiry *inquiry = inquiries.byId(dnsId);
     if (!inquiry)
@@ -244,7 +244,7 @@ void InquiryResults::lookedUp(quint64 dnsId, const QHostInfo &info)
         Q_EMIT lookUpRunningChanged(false);
 }
 
-void InquiryResults::writeLines(const Inquiry &inquiry, const QStringList &lines)
+void InquiryAnswerActions::writeLines(const Inquiry &inquiry, const QStringList &lines)
 {
     // An answer for a window closed meanwhile (or asked from none) still reaches the user.
     ChatWindow *window = inquiry.window.data();

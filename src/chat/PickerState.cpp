@@ -1,4 +1,4 @@
-#include "chat/PickerModel.h"
+#include "chat/PickerState.h"
 
 #include "chat/ChatWindow.h"
 #include "chat/WindowList.h"
@@ -7,25 +7,25 @@
 
 namespace halyx {
 
-PickerModel::PickerModel(WindowList &windowList, QObject *parent)
+PickerState::PickerState(WindowList &windowList, QObject *parent)
     : QObject(parent)
     , windows(windowList)
 {
     setState(0, Shown);
 }
 
-int PickerModel::state(int row) const
+int PickerState::state(int row) const
 {
     return row >= 0 && row < windows.count() ? windows.at(row).pickerState : Normal;
 }
 
-void PickerModel::setState(int row, int value)
+void PickerState::setState(int row, int value)
 {
     if (row >= 0 && row < windows.count())
         windows.at(row).pickerState = value;
 }
 
-int PickerModel::shownRow() const
+int PickerState::shownRow() const
 {
     for (int row = 0; row < windows.count(); ++row)
         if (state(row) == Shown)
@@ -33,7 +33,7 @@ int PickerModel::shownRow() const
     return -1;
 }
 
-int PickerModel::tileCount() const
+int PickerState::tileCount() const
 {
     int highest = 0;
     for (int row = 0; row < windows.count(); ++row)
@@ -41,7 +41,7 @@ int PickerModel::tileCount() const
     return isTile(highest) ? highest - FirstTile + 1 : 0;
 }
 
-QList<int> PickerModel::tileRows() const
+QList<int> PickerState::tileRows() const
 {
     QList<int> rows(tileCount(), -1);
     for (int row = 0; row < windows.count(); ++row)
@@ -50,7 +50,7 @@ QList<int> PickerModel::tileRows() const
     return rows;
 }
 
-QList<int> PickerModel::displayedRows() const
+QList<int> PickerState::displayedRows() const
 {
     if (showingTiles)
         return tileRows();
@@ -58,7 +58,7 @@ QList<int> PickerModel::displayedRows() const
     return shown < 0 ? QList<int>() : QList<int>{shown};
 }
 
-void PickerModel::updateViewing()
+void PickerState::updateViewing()
 {
     const QList<int> displayed = displayedRows();
     for (int row = 0; row < windows.count(); ++row)
@@ -66,14 +66,14 @@ void PickerModel::updateViewing()
             window->setViewing(displayed.contains(row));
 }
 
-void PickerModel::clearHovers(int except)
+void PickerState::clearHovers(int except)
 {
     for (int row = 0; row < windows.count(); ++row)
         if (row != except && state(row) == Hovered)
             setState(row, Normal);
 }
 
-void PickerModel::hover(int row)
+void PickerState::hover(int row)
 {
     if (row < 0 || row >= windows.count()) {
         leave();
@@ -87,13 +87,13 @@ void PickerModel::hover(int row)
     Q_EMIT changed();
 }
 
-void PickerModel::leave()
+void PickerState::leave()
 {
     clearHovers();
     Q_EMIT changed();
 }
 
-void PickerModel::showAlone(int row)
+void PickerState::showAlone(int row)
 {
     if (row < 0 || row >= windows.count())
         return;
@@ -109,7 +109,7 @@ void PickerModel::showAlone(int row)
     Q_EMIT displayChanged();
 }
 
-void PickerModel::leftPress(int row, bool control)
+void PickerState::leftPress(int row, bool control)
 {
     if (row < 0 || row >= windows.count())
         return;
@@ -137,7 +137,7 @@ void PickerModel::leftPress(int row, bool control)
         Q_EMIT entryFocusRequested(window);
 }
 
-void PickerModel::addTile(int row)
+void PickerState::addTile(int row)
 {
     if (tileCount() == 0) {
         const int shown = shownRow();
@@ -148,7 +148,7 @@ void PickerModel::addTile(int row)
     showingTiles = true;
 }
 
-void PickerModel::removeTile(int row)
+void PickerState::removeTile(int row)
 {
     const int removed = state(row);
     setState(row, Hovered);
@@ -168,7 +168,7 @@ void PickerModel::removeTile(int row)
     }
 }
 
-void PickerModel::rightPress(int row)
+void PickerState::rightPress(int row)
 {
     if (row < 0 || row >= windows.count())
         return;
@@ -187,7 +187,7 @@ void PickerModel::rightPress(int row)
     Q_EMIT displayChanged();
 }
 
-void PickerModel::showNeighbourOf(int row)
+void PickerState::showNeighbourOf(int row)
 {
     const int current = state(row);
     if (isTile(current)) {
@@ -212,12 +212,12 @@ void PickerModel::showNeighbourOf(int row)
     Q_EMIT displayChanged();
 }
 
-void PickerModel::setVisibleRows(int rows)
+void PickerState::setVisibleRows(int rows)
 {
     rowsVisible = std::max(0, rows);
 }
 
-void PickerModel::scrollUp()
+void PickerState::scrollUp()
 {
     if (first > 0) {
         --first;
@@ -225,7 +225,7 @@ void PickerModel::scrollUp()
     }
 }
 
-void PickerModel::scrollDown()
+void PickerState::scrollDown()
 {
     if (first < windows.count() - rowsVisible) {
         ++first;
@@ -233,19 +233,19 @@ void PickerModel::scrollDown()
     }
 }
 
-bool PickerModel::scrollerVisible() const
+bool PickerState::scrollerVisible() const
 {
     return first > 0 || rowsVisible < windows.count();
 }
 
-void PickerModel::resetScrolling()
+void PickerState::resetScrolling()
 {
     clearHovers();
     first = 0;
     Q_EMIT changed();
 }
 
-int PickerModel::rowAt(int y) const
+int PickerState::rowAt(int y) const
 {
     if (y < 0)
         return -1;
@@ -256,7 +256,7 @@ int PickerModel::rowAt(int y) const
     return row < windows.count() ? row : -1;
 }
 
-QList<QRect> PickerModel::tileRects(int n, int width, int height)
+QList<QRect> PickerState::tileRects(int n, int width, int height)
 {
     const int h2 = height / 2;
     const int h3 = height / 3;

@@ -1,9 +1,9 @@
-#include "irc/InquiryReplies.h"
+#include "irc/InquiryReplyCollector.h"
 
 #include "chat/ChatWindow.h"
 #include "chat/WindowHost.h"
 #include "irc/Inquiries.h"
-#include "irc/InquiryResults.h"
+#include "irc/InquiryAnswerActions.h"
 
 namespace halyx {
 
@@ -20,14 +20,14 @@ QStringList fields(const Message &reply)
 
 } // namespace
 
-InquiryReplies::InquiryReplies(Inquiries &list, InquiryResults &shower, WindowHost &windowHost)
+InquiryReplyCollector::InquiryReplyCollector(Inquiries &list, InquiryAnswerActions &shower, WindowHost &windowHost)
     : inquiries(list)
     , results(shower)
     , host(windowHost)
 {
 }
 
-void InquiryReplies::userhost(const Message &reply)
+void InquiryReplyCollector::userhost(const Message &reply)
 {
     // "nick=+user@host", "nick*=-user@host" for an operator; several answers may share a line.
     const QStringList answers = reply.rest.split(u' ', Qt::SkipEmptyParts);
@@ -48,7 +48,7 @@ void InquiryReplies::userhost(const Message &reply)
     }
 }
 
-void InquiryReplies::whoisUser(const Message &reply)
+void InquiryReplyCollector::whoisUser(const Message &reply)
 {
     // nick user host * :real name
     const QStringList f = fields(reply);
@@ -61,7 +61,7 @@ void InquiryReplies::whoisUser(const Message &reply)
     inquiry->whois.realName = f.size() >= 5 ? f.last() : QString();
 }
 
-void InquiryReplies::whoisServer(const Message &reply)
+void InquiryReplyCollector::whoisServer(const Message &reply)
 {
     // nick server :server information
     const QStringList f = fields(reply);
@@ -71,7 +71,7 @@ void InquiryReplies::whoisServer(const Message &reply)
         inquiry->whois.server = f.mid(1).join(u' ').trimmed();
 }
 
-void InquiryReplies::whoisOperator(const Message &reply)
+void InquiryReplyCollector::whoisOperator(const Message &reply)
 {
     const QStringList f = fields(reply);
     if (f.isEmpty())
@@ -80,7 +80,7 @@ void InquiryReplies::whoisOperator(const Message &reply)
         inquiry->whois.isOperator = true;
 }
 
-void InquiryReplies::whoisIdle(const Message &reply)
+void InquiryReplyCollector::whoisIdle(const Message &reply)
 {
     // nick seconds signon :seconds idle, signon time
     const QStringList f = fields(reply);
@@ -92,7 +92,7 @@ void InquiryReplies::whoisIdle(const Message &reply)
     }
 }
 
-void InquiryReplies::whoisChannels(const Message &reply)
+void InquiryReplyCollector::whoisChannels(const Message &reply)
 {
     // nick :@#one +#two #three; a long list comes in several replies.
     const QStringList f = fields(reply);
@@ -102,7 +102,7 @@ void InquiryReplies::whoisChannels(const Message &reply)
         inquiry->whois.channels = (inquiry->whois.channels + u' ' + f.last()).trimmed();
 }
 
-void InquiryReplies::whoisEnd(const Message &reply)
+void InquiryReplyCollector::whoisEnd(const Message &reply)
 {
     const QStringList f = fields(reply);
     if (f.isEmpty())
@@ -117,7 +117,7 @@ void InquiryReplies::whoisEnd(const Message &reply)
     results.show(inquiry->id);
 }
 
-void InquiryReplies::names(const QString &channel, const QString &list)
+void InquiryReplyCollector::names(const QString &channel, const QString &list)
 {
     Inquiry *inquiry = inquiries.find(InquiryKind::Names, channel);
     if (!inquiry)
@@ -125,7 +125,7 @@ void InquiryReplies::names(const QString &channel, const QString &list)
     inquiry->names = list + u' ' + inquiry->names;
 }
 
-void InquiryReplies::namesEnd(const Message &reply)
+void InquiryReplyCollector::namesEnd(const Message &reply)
 {
     const QStringList f = fields(reply);
     if (f.isEmpty())
@@ -134,7 +134,7 @@ void InquiryReplies::namesEnd(const Message &reply)
         results.show(inquiry->id);
 }
 
-void InquiryReplies::banEntry(const Message &reply)
+void InquiryReplyCollector::banEntry(const Message &reply)
 {
     // channel mask [setter time]
     const QStringList f = fields(reply);
@@ -144,7 +144,7 @@ void InquiryReplies::banEntry(const Message &reply)
         inquiry->banMasks << f.at(1);
 }
 
-void InquiryReplies::banListEnd(const Message &reply)
+void InquiryReplyCollector::banListEnd(const Message &reply)
 {
     const QStringList f = fields(reply);
     if (f.isEmpty())

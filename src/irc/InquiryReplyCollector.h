@@ -5,17 +5,17 @@
 namespace halyx {
 
 class Inquiries;
-class InquiryResults;
+class InquiryAnswerActions;
 class WindowHost;
 
 // Collects the server's answers to pending inquiries: USERHOST (302), WHOIS (311 to 319), NAMES
 // of a channel without a window (353, 366) and the ban list (367, 368). An answer is complete on
-// its end reply and then acted upon by InquiryResults. A reply that no inquiry waits for, or that
+// its end reply and then acted upon by InquiryAnswerActions. A reply that no inquiry waits for, or that
 // lacks its fields, is dropped.
-class InquiryReplies
+class InquiryReplyCollector
 {
 public:
-    InquiryReplies(Inquiries &inquiries, InquiryResults &results, WindowHost &host);
+    InquiryReplyCollector(Inquiries &inquiries, InquiryAnswerActions &results, WindowHost &host);
 
     void userhost(const Message &reply);
     void whoisUser(const Message &reply);     // 311
@@ -32,7 +32,7 @@ public:
 
 private:
     Inquiries &inquiries;
-    InquiryResults &results;
+    InquiryAnswerActions &results;
     WindowHost &host;
 };
 

@@ -16,10 +16,10 @@ enum class CtcpQuery { Version, Time, Ping };
 // Asks the server or another user something whose answer comes later: each request registers
 // its inquiry (with the purpose and the asking window) and sends its line. Commands, the chat
 // menu and the notify list all ask through here.
-class Inquire
+class InquiryAsker
 {
 public:
-    Inquire(Inquiries &inquiries, WindowHost &host);
+    InquiryAsker(Inquiries &inquiries, WindowHost &host);
 
     // "WHOIS nick"; extra is the channel of a ban or kick.
     void whois(const QString &nick, InquiryPurpose purpose, ChatWindow *window, const QString &extra = {});

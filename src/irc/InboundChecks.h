@@ -6,10 +6,10 @@ namespace halyx {
 
 // The checks a PRIVMSG or NOTICE from another user passes before it is acted upon: the ignore
 // list, then flood protection. The dispatcher asks; the ignore list and flood guard answer.
-class InboundGate
+class InboundChecks
 {
 public:
-    virtual ~InboundGate() = default;
+    virtual ~InboundChecks() = default;
 
     // Whether the sender (nickname and user@host, both lower-cased) is on the ignore list.
     virtual bool isIgnored(const QString &nicknameLower, const QString &userHostLower) const = 0;

@@ -12,7 +12,7 @@ class WindowList;
 // What the window picker does with its rows: which entry is shown alone, which are tiled side by
 // side (up to eight), which one is under the pointer, and where the picker is scrolled to. The
 // states live in the window list's entries; this class changes them and says what to display.
-class PickerModel : public QObject
+class PickerState : public QObject
 {
     Q_OBJECT
 public:
@@ -20,7 +20,7 @@ public:
     static constexpr int maxTiles = 8;
     static constexpr int rowHeight = 22;
 
-    explicit PickerModel(WindowList &windows, QObject *parent = nullptr);
+    explicit PickerState(WindowList &windows, QObject *parent = nullptr);
 
     int state(int row) const;
     static bool isTile(int state) { return state >= FirstTile; }

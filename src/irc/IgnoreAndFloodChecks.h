@@ -2,15 +2,15 @@
 
 #include "irc/FloodGuard.h"
 #include "irc/IgnoreList.h"
-#include "irc/InboundGate.h"
+#include "irc/InboundChecks.h"
 
 namespace halyx {
 
 // The ignore list and flood protection, as the dispatcher asks them about each message.
-class IgnoreGate : public InboundGate
+class IgnoreAndFloodChecks : public InboundChecks
 {
 public:
-    IgnoreGate(IgnoreList &ignores, FloodGuard &flood) : ignores(ignores), flood(flood) {}
+    IgnoreAndFloodChecks(IgnoreList &ignores, FloodGuard &flood) : ignores(ignores), flood(flood) {}
 
     bool isIgnored(const QString &nicknameLower, const QString &userHostLower) const override
     {

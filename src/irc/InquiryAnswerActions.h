@@ -34,7 +34,7 @@ struct RadarResult
 // asking window, hands it to the notify list, ignores, bans or kicks the user, opens the ban
 // list, or runs the address look-up of a USERHOST answer. An inquiry is removed once acted on,
 // except a notify-list answer for a nickname nobody watches, which waits for its expiry.
-class InquiryResults : public QObject
+class InquiryAnswerActions : public QObject
 {
     Q_OBJECT
 public:
@@ -44,7 +44,7 @@ public:
     // Whether the notify list watches a nickname.
     using IsWatched = std::function<bool(const QString &nick)>;
 
-    InquiryResults(Inquiries &inquiries, Transcript &statusChat, StatusLog &status, Events &events,
+    InquiryAnswerActions(Inquiries &inquiries, Transcript &statusChat, StatusLog &status, Events &events,
                    Prompts &prompts, Send send, QObject *parent = nullptr);
 
     void setIgnoreUser(IgnoreUser action) { ignoreUser = std::move(action); }

@@ -1,5 +1,5 @@
 #include "chat/ChatWindow.h"
-#include "chat/PickerModel.h"
+#include "chat/PickerState.h"
 #include "chat/WindowList.h"
 #include "support/FakeWindowHost.h"
 
@@ -15,7 +15,7 @@ struct Picker
 {
     FakeWindowHost host;
     WindowList windows{host};
-    PickerModel &model = windows.picker();
+    PickerState &model = windows.picker();
 
     explicit Picker(int channels)
     {
@@ -39,7 +39,7 @@ struct Picker
 
 } // namespace
 
-class PickerModelTest : public QObject
+class PickerStateTest : public QObject
 {
     Q_OBJECT
 
@@ -54,10 +54,10 @@ private Q_SLOTS:
     void leftPressShowsAlone()
     {
         Picker picker(2);
-        QSignalSpy focus(&picker.model, &PickerModel::entryFocusRequested);
+        QSignalSpy focus(&picker.model, &PickerState::entryFocusRequested);
         picker.model.leftPress(3);
         QCOMPARE(picker.model.shownRow(), 3);
-        QCOMPARE(picker.model.state(0), int(PickerModel::Normal));
+        QCOMPARE(picker.model.state(0), int(PickerState::Normal));
         QCOMPARE(picker.model.displayedRows(), QList<int>{3});
         QCOMPARE(focus.count(), 1);
         // Pressing the shown entry again changes nothing.
@@ -68,7 +68,7 @@ private Q_SLOTS:
     void controlPressLeavesChatsOnly()
     {
         Picker picker(1);
-        QSignalSpy leave(&picker.model, &PickerModel::leaveRequested);
+        QSignalSpy leave(&picker.model, &PickerState::leaveRequested);
         picker.model.leftPress(2, true);
         QCOMPARE(leave.count(), 1);
         QCOMPARE(leave.at(0).at(0).value<ChatWindow *>(), picker.windows.at(2).window);
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(picker.model.tileCount(), 8);
         picker.tile(10);
         QCOMPARE(picker.model.tileCount(), 8);
-        QCOMPARE(picker.model.state(10), int(PickerModel::Hovered));
+        QCOMPARE(picker.model.state(10), int(PickerState::Hovered));
         QVERIFY(!picker.windows.at(10).window->isViewing());
         QCOMPARE(picker.model.tileRows(), (QList<int>{0, 2, 3, 4, 5, 6, 7, 8}));
     }
@@ -114,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(picker.model.tileRows(), (QList<int>{2, 3, 4}));
         picker.model.rightPress(3);
         QCOMPARE(picker.model.tileRows(), (QList<int>{2, 4}));
-        QCOMPARE(picker.model.state(3), int(PickerModel::Hovered));
+        QCOMPARE(picker.model.state(3), int(PickerState::Hovered));
         QVERIFY(picker.model.tilesDisplayed());
         // Taking out the second-last tile leaves one window shown alone.
         picker.model.rightPress(2);
@@ -141,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(picker.model.displayedRows(), (QList<int>{2, 3, 4}));
         picker.model.rightPress(3);
         picker.model.rightPress(2);
-        QCOMPARE(picker.model.state(4), int(PickerModel::Normal));
+        QCOMPARE(picker.model.state(4), int(PickerState::Normal));
         QCOMPARE(picker.model.displayedRows(), QList<int>{1});
     }
 
@@ -244,9 +244,9 @@ private Q_SLOTS:
     {
         QFETCH(int, n);
         QFETCH(QList<QRect>, rects);
-        QCOMPARE(PickerModel::tileRects(n, 801, 601), rects);
+        QCOMPARE(PickerState::tileRects(n, 801, 601), rects);
     }
 };
 
-QTEST_MAIN(PickerModelTest)
-#include "tst_pickermodel.moc"
+QTEST_MAIN(PickerStateTest)
+#include "tst_pickerstate.moc"

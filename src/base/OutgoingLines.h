@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+// Every protocol line the client sends is built here, so the wire forms live in one place.
+// The functions only assemble text: converting format characters, cutting to the protocol's
+// length and sending are the caller's and the connection's jobs.
+namespace halyx::OutgoingLines {
+
+// Opens and closes a CTCP message inside a PRIVMSG or NOTICE.
+inline constexpr QChar ctcpMarker{0x01};
+
+inline QString ctcpWrapped(const QString &body) { return ctcpMarker + body + ctcpMarker; }
+
+inline QString privmsg(const QString &target, const QString &text)
+{
+    return QStringLiteral("PRIVMSG ") + target + QStringLiteral(" :") + text;
+}
+
+inline QString notice(const QString &target, const QString &text)
+{
+    return QStringLiteral("NOTICE ") + target + QStringLiteral(" :") + text;
+}
+
+// A CTCP request ("VERSION", "PING 123", "DCC CHAT chat 2130706433 1024") travels in a PRIVMSG...
+inline QString ctcpRequest(const QString &target, const QString &body) { return privmsg(target, ctcpWrapped(body)); }
+
+// ...and its reply in a NOTICE.
+inline QString ctcpReply(const QString &target, const QString &body) { return notice(target, ctcpWrapped(body)); }
+
+inline QString action(const QString &target, const QString &text)
+{
+    return ctcpRequest(target, QStringLiteral("ACTION ") + text);
+}
+
+// Marks the user away with a message, or back when the message is empty.
+inline QString away(const QString &message = {})
+{
+    return message.isEmpty() ? QStringLiteral("AWAY") : QStringLiteral("AWAY :") + message;
+}
+
+// "MODE target", "MODE target +o", "MODE target +o nick"...
+inline QString mode(const QString &target, const QString &modes = {}, const QString &arguments = {})
+{
+    QString line = QStringLiteral("MODE ") + target;
+    if (!modes.isEmpty())
+        line += u' ' + modes;
+    if (!arguments.isEmpty())
+        line += u' ' + arguments;
+    return line;
+}
+
+// Asks for a channel's ban list.
+inline QString banList(const QString &channel) { return mode(channel, QStringLiteral("b")); }
+
+// "KICK channel nick :reason"; without a reason the nickname is the last parameter.
+inline QString kick(const QString &channel, const QString &nick, const QString &reason = {})
+{
+    if (reason.isEmpty())
+        return QStringLiteral("KICK ") + channel + QStringLiteral(" :") + nick;
+    return QStringLiteral("KICK ") + channel + u' ' + nick + QStringLiteral(" :") + reason;
+}
+
+inline QString join(const QString &channel, const QString &key = {})
+{
+    return key.isEmpty() ? QStringLiteral("JOIN ") + channel : QStringLiteral("JOIN ") + channel + u' ' + key;
+}
+
+// The channel is the last parameter, so a channel name is always taken whole.
+inline QString part(const QString &channel) { return QStringLiteral("PART :") + channel; }
+
+inline QString partWithReason(const QString &channel, const QString &reason)
+{
+    return QStringLiteral("PART ") + channel + QStringLiteral(" :") + reason;
+}
+
+// Asks for the topic.
+inline QString topic(const QString &channel) { return QStringLiteral("TOPIC ") + channel; }
+
+// Sets the topic (an empty text clears it).
+inline QString setTopic(const QString &channel, const QString &text)
+{
+    return QStringLiteral("TOPIC ") + channel + QStringLiteral(" :") + text;
+}
+
+inline QString invite(const QString &nick, const QString &channel)
+{
+    return QStringLiteral("INVITE ") + nick + u' ' + channel;
+}
+
+inline QString whois(const QString &nick) { return QStringLiteral("WHOIS ") + nick; }
+inline QString names(const QString &channel) { return QStringLiteral("NAMES ") + channel; }
+inline QString userhost(const QString &nick) { return QStringLiteral("USERHOST ") + nick; }
+inline QString ison(const QStringList &nicks) { return QStringLiteral("ISON ") + nicks.join(u' '); }
+inline QString nick(const QString &nickname) { return QStringLiteral("NICK ") + nickname; }
+inline QString list() { return QStringLiteral("LIST"); }
+
+inline QString user(const QString &userName, const QString &realName)
+{
+    return QStringLiteral("USER ") + userName + QStringLiteral(" empty empty :") + realName;
+}
+
+inline QString quit(const QString &message = {})
+{
+    return message.isEmpty() ? QStringLiteral("QUIT") : QStringLiteral("QUIT :") + message;
+}
+
+inline QString ping(const QString &token) { return QStringLiteral("PING ") + token; }
+
+// Answers a server PING with its parameters as they came.
+inline QString pong(const QString &parameters) { return QStringLiteral("PONG ") + parameters; }
+
+} // namespace halyx::OutgoingLines
