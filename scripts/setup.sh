@@ -19,7 +19,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-if [ ! -f build/CMakeCache.txt ]; then
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
+# HALYX_WERROR=ON (set by CI) turns compiler warnings into errors; ccache is used when present.
+configure=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALYX_WERROR="${HALYX_WERROR:-OFF}")
+if command -v ccache >/dev/null; then configure+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S . -B build "${configure[@]}" >/dev/null
 cmake --build build -j"$(nproc)"

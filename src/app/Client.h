@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Version.h"
 #include "app/ClientCommandHost.h"
 #include "app/ClientWindowHost.h"
 #include "base/ProgramFolder.h"
@@ -45,8 +46,8 @@ class Client : public QObject
 public:
     enum class Phase { Created, Running, Closing, Closed };
 
-    static QString programTitle() { return QStringLiteral("HalyxIRC 2.00b5"); }
-    static QString versionCaption() { return QStringLiteral("HalyxIRC v2.00b5"); }
+    static QString programTitle() { return QStringLiteral("HalyxIRC " HALYX_RELEASE_NAME); }
+    static QString versionCaption() { return QStringLiteral("HalyxIRC v" HALYX_RELEASE_NAME); }
 
     explicit Client(const ProgramFolder &folder, QObject *parent = nullptr);
     ~Client() override;

@@ -1,5 +1,6 @@
 #include "chat/ChatLog.h"
 
+#include "base/Logging.h"
 #include "base/TimeText.h"
 
 
@@ -20,8 +21,10 @@ bool ChatLog::start(const QString &folder, const QString &name, Subject subject)
 {
     stop();
     file.setFileName(folder + fileNameFor(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        qCWarning(logFiles) << "Cannot open the chat log" << file.fileName() << file.errorString();
         return false;
+    }
     QString header;
     switch (subject) {
     case Subject::Channel: header = QStringLiteral("Logging Started for Channel "); break;
@@ -36,8 +39,10 @@ bool ChatLog::start(const QString &folder, const QString &name, Subject subject)
 void ChatLog::writeRaw(const QString &line)
 {
     const QByteArray bytes = line.toUtf8() + '\n';
-    if (file.write(bytes) != bytes.size() || !file.flush())
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        qCWarning(logFiles) << "Writing the chat log" << file.fileName() << "failed; logging stops:" << file.errorString();
         file.close();
+    }
 }
 
 void ChatLog::write(const QString &line)

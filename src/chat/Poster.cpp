@@ -1,5 +1,8 @@
 #include "chat/Poster.h"
 
+#include "base/Settings.h"
+#include "base/StatusLog.h"
+
 #include <QPainter>
 
 namespace halyx {
@@ -14,6 +17,15 @@ bool Poster::load(const QString &programFolder, const QString &name)
         return true;
     }
     picture = QImage();
+    return false;
+}
+
+bool Poster::loadOrReport(const QString &programFolder, const QString &name, StatusLog &status)
+{
+    if (load(programFolder, name))
+        return true;
+    if (name != Settings::noPosterName())
+        status.add(QStringLiteral("Can't find tile proper tile ") + name);
     return false;
 }
 

@@ -6,6 +6,8 @@
 
 namespace halyx {
 
+class StatusLog;
+
 // A picture behind the window picker. Its bottom row of pixels is not shown: it carries the
 // picker's colours and whether the picture is tiled or stretched.
 class Poster
@@ -15,6 +17,9 @@ public:
 
     // Loads posters/<name>; false (and no poster in use) when it is missing or unreadable.
     bool load(const QString &programFolder, const QString &name);
+    // Loads posters/<name>, telling the status list when it can't be used. The "no poster"
+    // name stands for a deliberate absence and is never reported.
+    bool loadOrReport(const QString &programFolder, const QString &name, StatusLog &status);
     void clear() { picture = QImage(); }
 
     bool inUse() const { return !picture.isNull(); }

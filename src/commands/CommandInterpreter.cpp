@@ -79,12 +79,12 @@ QStringList CommandInterpreter::helpText()
         QStringLiteral("  /dns nickname  -  Gets the IP address for nickname"),
         QStringLiteral("  /notice nickorchannel message  -  Sends a Notice to nick or channel"),
         QStringLiteral("  /raw rawservercommand -  Sends rawservercommand to server in RFC 1459 form"),
-        QStringLiteral("  /dcc send nickname filename -  Sends file like 'c:\\autoexec.bat' to nick"),
+        QStringLiteral("  /dcc send nickname filename -  Sends file like '/home/you/photo.jpg' to nick"),
         QStringLiteral("  /dcc chat nickname  -  Requests DCC Chat with nickname"),
-        QStringLiteral("  /run filename  -  Opens the filename.  filename must be full path like 'c:\\readme.txt' or "
-                       "'c:\\windows\\notepad.exe'"),
+        QStringLiteral("  /run filename  -  Opens the filename.  filename must be full path like '/home/you/readme.txt' or "
+                       "'/usr/bin/gedit'"),
         QStringLiteral("  /text filename  -  Displays the text file in current chat.  filename must be full path like "
-                       "'c:\\readme.txt'"),
+                       "'/home/you/readme.txt'"),
         QStringLiteral("----- End -----"),
     };
 }

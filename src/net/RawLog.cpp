@@ -79,26 +79,4 @@ void RawLog::writeLine(const QString &text)
     file.flush();
 }
 
-void RawInputHistory::add(const QString &line)
-{
-    if (entries.size() >= maxLines)
-        entries.removeFirst();
-    entries << line;
-    pos = int(entries.size()) - 1;
-}
-
-std::optional<QString> RawInputHistory::up()
-{
-    if (pos < 0 || pos >= entries.size())
-        return std::nullopt;
-    return entries.at(pos--);
-}
-
-QString RawInputHistory::down()
-{
-    if (pos + 1 >= entries.size())
-        return QString();
-    return entries.at(++pos);
-}
-
 } // namespace halyx

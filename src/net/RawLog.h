@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 namespace halyx {
 
 class StatusLog;
@@ -57,26 +55,6 @@ private:
     StatusLog &status;
     QFile file;
     bool showing = true;
-};
-
-// The raw input line's history: at most 99 lines, walked with the arrow keys.
-class RawInputHistory
-{
-public:
-    static constexpr int maxLines = 99;
-
-    void add(const QString &line);
-    // Up: the entry at the position (the position then moves one back), or nothing at the start.
-    std::optional<QString> up();
-    // Down: the next newer entry, or empty text past the newest.
-    QString down();
-
-    const QStringList &lines() const { return entries; }
-    int position() const { return pos; }
-
-private:
-    QStringList entries;
-    int pos = -1;
 };
 
 } // namespace halyx

@@ -1,10 +1,10 @@
 #include "tools/ServerTree.h"
 
+#include "base/AtomicFile.h"
 #include "base/IniFile.h"
 #include "base/Prompts.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <functional>
@@ -155,8 +155,7 @@ QByteArray ServerTree::serialize() const
 
 bool ServerTree::save(const QString &path, QString *error) const
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(serialize()) >= 0 && file.commit())
+    if (saveFileAtomically(path, serialize()))
         return true;
     if (error)
         *error = QStringLiteral("Unable to write to ") + path;

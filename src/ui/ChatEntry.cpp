@@ -54,9 +54,8 @@ void ChatEntry::keyPressEvent(QKeyEvent *event)
         return;
     }
     case Qt::Key_Up: {
-        const QString previous = sent.up();
-        if (!previous.isNull())
-            replaceText(previous);
+        if (const std::optional<QString> previous = sent.up())
+            replaceText(*previous);
         return;
     }
     case Qt::Key_Down:

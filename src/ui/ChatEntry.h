@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/EntryHistory.h"
+#include "base/InputHistory.h"
 
 #include <QPlainTextEdit>
 
@@ -16,7 +16,7 @@ public:
     explicit ChatEntry(QWidget *parent = nullptr);
 
     QString text() const { return toPlainText(); }
-    const EntryHistory &history() const { return sent; }
+    const InputHistory &history() const { return sent; }
     QSize sizeHint() const override;
 
 Q_SIGNALS:
@@ -28,7 +28,7 @@ protected:
 
 private:
     void replaceText(const QString &text);
-    EntryHistory sent;
+    InputHistory sent;
 };
 
 } // namespace halyx

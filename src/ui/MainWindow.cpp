@@ -100,8 +100,7 @@ MainWindow::MainWindow(Client &owner, QWidget *parent)
 
     Poster poster;
     const QString posterName = client.settings().noPoster ? Settings::noPosterName() : client.settings().posterName;
-    if (!poster.load(client.folder().path(), posterName) && posterName != Settings::noPosterName())
-        client.statusLog().add(QStringLiteral("Can't find tile proper tile ") + posterName);
+    poster.loadOrReport(client.folder().path(), posterName, client.statusLog());
     windowPicker->setPoster(poster);
     master->relayout();
 }

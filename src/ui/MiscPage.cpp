@@ -125,10 +125,8 @@ void MiscPage::choosePoster()
     if (!item)
         return;
     Poster poster;
-    if (poster.load(client.folder().path(), item->text()))
+    if (poster.loadOrReport(client.folder().path(), item->text(), client.statusLog()))
         client.settings().posterName = item->text();
-    else
-        client.statusLog().add(QStringLiteral("Can't find tile proper tile ") + item->text());
     Q_EMIT posterChanged(poster);
 }
 

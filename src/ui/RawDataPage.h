@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/InputHistory.h"
 #include "net/RawLog.h"
 
 #include <QWidget>
@@ -41,7 +42,7 @@ private:
     QLineEdit *rawInput = nullptr;
     QToolButton *showToggle = nullptr;
     QToolButton *log = nullptr;
-    RawInputHistory history;
+    InputHistory history;
 };
 
 } // namespace halyx

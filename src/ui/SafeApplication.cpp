@@ -1,5 +1,7 @@
 #include "ui/SafeApplication.h"
 
+#include "base/Logging.h"
+
 #include <exception>
 
 namespace halyx {
@@ -8,10 +10,12 @@ bool SafeApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         ++errorCount;
+        qCWarning(logEvents) << "An event handler failed and was skipped:" << error.what();
     } catch (...) {
         ++errorCount;
+        qCWarning(logEvents) << "An event handler failed with an unknown error and was skipped";
     }
     return false;
 }

@@ -4,7 +4,6 @@
 #include "chat/WindowList.h"
 #include "commands/CommandHost.h"
 #include "commands/CommandInterpreter.h"
-#include "commands/EntryHistory.h"
 #include "commands/MessageSplitter.h"
 #include "support/FakeWindowHost.h"
 #include "support/TempProgramFolder.h"
@@ -103,24 +102,6 @@ class CommandsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void historyKeys()
-    {
-        EntryHistory history;
-        QVERIFY(history.up().isNull());
-        history.add(QStringLiteral("one"));
-        history.add(QStringLiteral("two"));
-        history.add(QStringLiteral("three"));
-        QCOMPARE(history.up(), QStringLiteral("three"));
-        QCOMPARE(history.up(), QStringLiteral("two"));
-        QCOMPARE(history.down(), QStringLiteral("two"));
-        QCOMPARE(history.down(), QStringLiteral("three"));
-        QCOMPARE(history.down(), QStringLiteral(""));
-        for (int n = 4; n <= 100; ++n)
-            history.add(QString::number(n));
-        QCOMPARE(history.all().size(), EntryHistory::capacity);
-        QCOMPARE(history.all().first(), QStringLiteral("two"));
-    }
-
     void commands_data()
     {
         QTest::addColumn<QString>("kind");

@@ -14,6 +14,7 @@
 #include "irc/InboundChecks.h"
 #include "irc/ServerFeatures.h"
 #include "support/FakeWindowHost.h"
+#include "support/TranscriptLines.h"
 
 #include <QSet>
 #include <QStringList>
@@ -54,20 +55,6 @@ public:
     void sendSoundFile(const QString &nick, const QString &path) override { calls << QStringLiteral("sound|") + nick + QLatin1Char('|') + path; }
 };
 
-// The text of every line of a transcript, formatting codes left out, oldest first.
-inline QStringList linesOf(const Transcript &transcript)
-{
-    QStringList lines;
-    if (transcript.rowCount() == 0)
-        return lines;
-    transcript.forEachWord(0, transcript.rowCount() - 1, [&](const Transcript::PlacedWord &word) {
-        if (word.lineStart || lines.isEmpty())
-            lines << QString();
-        lines.last() += word.text();
-    });
-    return lines;
-}
-
 struct DispatcherRig
 {
     FakeWindowHost host;
@@ -100,7 +87,7 @@ struct DispatcherRig
         return window;
     }
 
-    static QStringList lines(ChatWindow *window) { return linesOf(window->transcript()); }
+    static QStringList lines(ChatWindow *window) { return transcriptLines(window->transcript()); }
     static QString lastLine(ChatWindow *window)
     {
         const QStringList all = lines(window);

@@ -49,7 +49,7 @@ private Q_SLOTS:
 
 private:
     ChatWindow *window() { return fixture->client().windows().findChannel(channelName); }
-    QStringList lines() { return window() ? linesOf(window()->transcript()) : QStringList{}; }
+    QStringList lines() { return window() ? transcriptLines(window()->transcript()) : QStringList{}; }
     bool hasLine(const QString &text) { return lines().contains(text); }
     bool hasLineStarting(const QString &text)
     {
@@ -149,14 +149,14 @@ void TestDispatcherLive::privateChatAndNickChange()
     WindowList &windows = fixture->client().windows();
     QTRY_VERIFY_WITH_TIMEOUT(windows.findPrivateChat(QStringLiteral("bob")), waitMs);
     ChatWindow *chat = windows.findPrivateChat(QStringLiteral("bob"));
-    QTRY_COMPARE_WITH_TIMEOUT(linesOf(chat->transcript()), QStringList{"<bob> a word in private"}, waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(transcriptLines(chat->transcript()), QStringList{"<bob> a word in private"}, waitMs);
 
     bob.sendLine(QStringLiteral("NICK robert"));
     QTRY_VERIFY_WITH_TIMEOUT(member(QStringLiteral("robert"), NickGroup::Operator), waitMs);
     QVERIFY(!window()->nickList()->contains(QStringLiteral("bob")));
     QVERIFY(hasLine(QStringLiteral("*** bob is now robert.")));
     QCOMPARE(chat->nick(), QStringLiteral("robert"));
-    QCOMPARE(linesOf(chat->transcript()).last(), QStringLiteral("*** bob is now robert."));
+    QCOMPARE(transcriptLines(chat->transcript()).last(), QStringLiteral("*** bob is now robert."));
 }
 
 void TestDispatcherLive::ctcpRequestsAreAnswered()
@@ -200,7 +200,7 @@ void TestDispatcherLive::partAndQuitWithReasons()
     QTRY_VERIFY_WITH_TIMEOUT(!window()->nickList()->contains(QStringLiteral("robert")), waitMs);
     QVERIFY(hasLineStarting(QStringLiteral("*** robert has Quit IRC (")));
     QVERIFY(lines().last().contains(QStringLiteral("gone home: for now")));
-    QCOMPARE(linesOf(chat->transcript()).last(), lines().last());
+    QCOMPARE(transcriptLines(chat->transcript()).last(), lines().last());
 }
 
 void TestDispatcherLive::inviteWithAutoJoin()
@@ -223,7 +223,7 @@ void TestDispatcherLive::ownNickChange()
     // Every private chat hears of it.
     ChatWindow *chat = fixture->client().windows().findPrivateChat(QStringLiteral("robert"));
     QVERIFY(chat);
-    QCOMPARE(linesOf(chat->transcript()).last(), QStringLiteral("*** Halyx is now Halyx_2."));
+    QCOMPARE(transcriptLines(chat->transcript()).last(), QStringLiteral("*** Halyx is now Halyx_2."));
 }
 
 void TestDispatcherLive::cleanupTestCase()

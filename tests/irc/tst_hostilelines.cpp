@@ -125,7 +125,7 @@ void TestHostileLines::malformedLines()
     send(":carol!c@h JOIN #c\r\n:carol!c@h PRIVMSG #c :still here\r\n");
     QVERIFY(roundTrip("later"));
     QVERIFY(members->contains(QStringLiteral("carol")));
-    QCOMPARE(linesOf(window->transcript()).last(), QStringLiteral("<carol> still here"));
+    QCOMPARE(transcriptLines(window->transcript()).last(), QStringLiteral("<carol> still here"));
 }
 
 QTEST_MAIN(TestHostileLines)

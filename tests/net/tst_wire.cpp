@@ -24,7 +24,6 @@ private Q_SLOTS:
     void checksPortLists();
     void socketErrorTexts_data();
     void socketErrorTexts();
-    void rawInputHistory();
     void decodesUtf8OrLatin1();
 };
 
@@ -211,27 +210,6 @@ void WireTest::socketErrorTexts()
     QFETCH(int, operation);
     QFETCH(QString, text);
     QCOMPARE(SocketErrors::message(number, SocketErrors::Operation(operation)), text);
-}
-
-void WireTest::rawInputHistory()
-{
-    RawInputHistory history;
-    QVERIFY(!history.up());
-    QCOMPARE(history.down(), QString());
-    history.add(QStringLiteral("one"));
-    history.add(QStringLiteral("two"));
-    QCOMPARE(*history.up(), QStringLiteral("two"));
-    QCOMPARE(*history.up(), QStringLiteral("one"));
-    QVERIFY(!history.up()); // not below the start
-    QCOMPARE(history.down(), QStringLiteral("one"));
-    QCOMPARE(history.down(), QStringLiteral("two"));
-    QCOMPARE(history.down(), QString()); // past the newest: the input empties
-
-    for (int i = 0; i < 120; ++i)
-        history.add(QString::number(i));
-    QCOMPARE(history.lines().size(), RawInputHistory::maxLines);
-    QCOMPARE(history.lines().constFirst(), QStringLiteral("21"));
-    QCOMPARE(*history.up(), QStringLiteral("119"));
 }
 
 void WireTest::decodesUtf8OrLatin1()

@@ -55,6 +55,8 @@ bool NgircdServer::writeConfig()
     text += "[Limits]\n";
     text += "MaxNickLength = 30\n";
     text += "MaxConnectionsIP = 0\n";
+    // No flood penalty: the tests send in bursts and nothing relies on the server throttling them.
+    text += "MaxPenaltyTime = 0\n";
     text += "[Options]\n";
     // ngircd asks for ident only together with its host name look-up (127.0.0.1 resolves locally).
     text += QByteArray("DNS = ") + flag(options.ident) + "\n";

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// What a developer needs to see on standard error; switch categories on or off with
+// QT_LOGGING_RULES (for example "halyx.files.debug=true").
+namespace halyx {
+Q_DECLARE_LOGGING_CATEGORY(logEvents) // errors that escaped a handler in the event loop
+Q_DECLARE_LOGGING_CATEGORY(logFiles)  // log and settings files that could not be written
+} // namespace halyx
