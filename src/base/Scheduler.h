@@ -24,8 +24,6 @@ public:
 
     explicit Scheduler(Clock &clock, QObject *parent = nullptr);
 
-    const Clock &clock() const { return time; }
-
     // Registers a job, stopped; it is dropped when context is destroyed. Returns its id.
     int add(qint64 periodMs, QObject *context, Job job);
     // The first run comes one period from now; starting a running job starts its count afresh.
