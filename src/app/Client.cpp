@@ -1,7 +1,9 @@
 #include "app/Client.h"
 
+#include "base/Clock.h"
 #include "base/Events.h"
 #include "base/IniFile.h"
+#include "base/Scheduler.h"
 #include "base/StatusLog.h"
 #include "chat/Identity.h"
 #include "chat/Transcript.h"
@@ -24,17 +26,23 @@
 #include "tools/RecentServers.h"
 #include "tools/ServerTree.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 
 namespace halyx {
 
 Client::Client(const ProgramFolder &folder, QObject *parent)
+    : Client(folder, Clock::system(), parent)
+{
+}
+
+Client::Client(const ProgramFolder &folder, Clock &clock, QObject *parent)
     : QObject(parent)
     , programFolder(folder)
+    , time(clock)
+    , jobs(new Scheduler(clock, this))
     , status(new StatusLog(this))
     , statusTranscript(new Transcript(Theme::statusChatView(), this))
-    , ownIdentity(new Identity(this))
+    , ownIdentity(new Identity(coreServices, this))
     , eventHub(new Events(this))
     , windowList(new WindowList(windowHost, this))
     , raw(new RawLog(folder.path(), versionCaption(), *status, this))
@@ -42,10 +50,9 @@ Client::Client(const ProgramFolder &folder, QObject *parent)
     , servers(new ServerTree(this))
     , recent(new RecentServers(this))
     , connectors(new ConnectActions(*serverConnection, *servers, *recent, values, *ownIdentity, deferredPrompts, this))
-    , ignores(new IgnoreList(*status, *eventHub, this))
+    , ignores(new IgnoreList(*status, *eventHub, *jobs, this))
     , notify(new NotifyList(*status, *eventHub, this))
-    , pending(std::make_unique<Inquiries>())
-    , commandHost(*this, *pending)
+    , pending(std::make_unique<Inquiries>(clock))
 {
     wireUserLists();
     wireDispatcher();
@@ -54,13 +61,8 @@ Client::Client(const ProgramFolder &folder, QObject *parent)
 
 void Client::wireInquiries()
 {
-    inquiryAsker = std::make_unique<InquiryAsker>(*pending, windowHost);
-    answers = new InquiryAnswerActions(*pending, *statusTranscript, *status, *eventHub, deferredPrompts,
-                                 [this](const QString &line) { serverConnection->sendLine(line); }, this);
-    answers->setIgnoreUser([this](const QString &nick, const QString &userHost, int minutes) {
-        return ignores->add(nick, userHost, minutes);
-    });
-    answers->setIsWatched([this](const QString &nick) { return notify->rowOf(nick) >= 0; });
+    inquiryAsker = std::make_unique<InquiryAsker>(*pending, coreServices);
+    answers = new InquiryAnswerActions(*pending, *statusTranscript, coreServices, deferredPrompts, *ignores, *notify, this);
     connect(answers, &InquiryAnswerActions::radarResultReady, this, [this](const RadarResult &result) {
         const auto set = [&](NotifyList::Column column, const QString &value) { notify->setDetail(result.nick, column, value); };
         switch (result.kind) {
@@ -95,9 +97,9 @@ void Client::wireInquiries()
         inquiryAsker->whois(nick, InquiryPurpose::Radar, nullptr);
     });
 
-    replyCollector = std::make_unique<InquiryReplyCollector>(*pending, *answers, windowHost);
-    ctcpReplies = std::make_unique<CtcpReplies>(*pending, *answers, windowHost);
-    numericReplies = new Numerics({*windowList, windowHost, *statusTranscript, *features, *replyCollector}, this);
+    replyCollector = std::make_unique<InquiryReplyCollector>(*pending, *answers, coreServices);
+    ctcpReplies = std::make_unique<CtcpReplies>(*pending, *answers, coreServices);
+    numericReplies = new Numerics({*windowList, coreServices, *statusTranscript, *features, *replyCollector}, this);
     connect(serverConnection, &ServerConnection::serverReply, numericReplies, &Numerics::handleLine);
     connect(numericReplies, &Numerics::isonReplied, notify, &NotifyList::handleIsonReply);
     connect(numericReplies, &Numerics::channelModesReported, this,
@@ -106,8 +108,11 @@ void Client::wireInquiries()
             [this](const Message &message, const QString &command, const QString &body) {
                 ctcpReplies->replyReceived(message.nick, command, body);
             });
-    connect(serverConnection, &ServerConnection::housekeepingDue, this, [this] { pending->expire(); });
-    connect(serverConnection, &ServerConnection::disconnecting, this, [this] {
+    // Unanswered questions are swept away every two minutes while logged in.
+    const int sweep = jobs->add(Inquiries::sweepIntervalMs, this, [this] { pending->expire(); });
+    connect(serverConnection, &ServerConnection::loggedIn, this, [this, sweep] { jobs->start(sweep); });
+    connect(serverConnection, &ServerConnection::disconnecting, this, [this, sweep] {
+        jobs->stop(sweep);
         pending->clear();
         numericReplies->reset();
     });
@@ -116,8 +121,7 @@ void Client::wireInquiries()
 void Client::wireDispatcher()
 {
     features = std::make_unique<ServerFeatures>();
-    lineDispatcher = new Dispatcher({*windowList, windowHost, *ownIdentity, values, *features}, this);
-    lineDispatcher->setGate(gate.get());
+    lineDispatcher = new Dispatcher({*windowList, coreServices, *ownIdentity, values, *features, *gate, time}, nullptr, this);
     connect(serverConnection, &ServerConnection::lineForDispatcher, lineDispatcher, &Dispatcher::handleLine);
     // A new server may announce other features; until it does the classic rules stand.
     connect(serverConnection, &ServerConnection::disconnecting, this, [this] { features->reset(); });
@@ -125,28 +129,23 @@ void Client::wireDispatcher()
 
 void Client::wireUserLists()
 {
-    ownIdentity->attach({[this] { return serverConnection->isConnected(); },
-                         [this](const QString &line) { serverConnection->sendLine(line); },
-                         [this](const QString &text) { status->add(text); }});
-    FloodGuard::Hooks hooks{[] { return QDateTime::currentMSecsSinceEpoch(); },
-                            [this] { return ownIdentity->currentNickname(); },
-                            [this] { return ownIdentity->nicknameAfter(ownIdentity->currentNickname()); },
-                            [this](const QString &nick) { ownIdentity->requestNickname(nick); }};
-    flood = std::make_unique<FloodGuard>(*status, *eventHub, *ignores, hooks);
+    flood = std::make_unique<FloodGuard>(*status, *eventHub, *ignores, *ownIdentity, time);
     gate = std::make_unique<IgnoreAndFloodChecks>(*ignores, *flood);
 
-    // The notify list is polled at the end of the login and every second housekeeping tick.
+    // The notify list is polled at the end of the login and every two minutes while logged in.
     const auto poll = [this] {
         const QString ison = notify->isonLine();
         if (!ison.isEmpty())
             serverConnection->sendLine(ison);
     };
-    connect(serverConnection, &ServerConnection::loggedIn, this, [this, poll] {
+    const int polling = jobs->add(NotifyList::pollIntervalMs, this, poll);
+    connect(serverConnection, &ServerConnection::loggedIn, this, [this, poll, polling] {
         eventHub->raise(nullptr, QStringLiteral("You Connecting to Server"));
         poll();
+        jobs->start(polling);
     });
-    connect(serverConnection, &ServerConnection::housekeepingDue, this, poll);
-    connect(serverConnection, &ServerConnection::disconnecting, this, [this] {
+    connect(serverConnection, &ServerConnection::disconnecting, this, [this, polling] {
+        jobs->stop(polling);
         eventHub->raise(nullptr, QStringLiteral("you disconnecting from server"));
         notify->resetForDisconnect();
         windowList->closeAllChats();

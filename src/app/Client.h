@@ -2,6 +2,7 @@
 
 #include "base/Version.h"
 #include "app/ClientCommandHost.h"
+#include "app/ClientServices.h"
 #include "app/ClientWindowHost.h"
 #include "base/ProgramFolder.h"
 #include "base/Prompts.h"
@@ -14,6 +15,7 @@
 
 namespace halyx {
 
+class Clock;
 class ConnectActions;
 class Dispatcher;
 class FloodGuard;
@@ -30,6 +32,7 @@ class Events;
 class Identity;
 class RawLog;
 class RecentServers;
+class Scheduler;
 class ServerConnection;
 class ServerFeatures;
 class ServerTree;
@@ -50,6 +53,8 @@ public:
     static QString versionCaption() { return QStringLiteral("HalyxIRC v" HALYX_RELEASE_NAME); }
 
     explicit Client(const ProgramFolder &folder, QObject *parent = nullptr);
+    // clock: what every timed part reads (tests hand in a clock they move).
+    Client(const ProgramFolder &folder, Clock &clock, QObject *parent = nullptr);
     ~Client() override;
 
     const ProgramFolder &folder() const { return programFolder; }
@@ -60,6 +65,9 @@ public:
     Settings &settings() { return values; }
     const Settings &settings() const { return values; }
 
+    Clock &clock() { return time; }
+    // The periodic jobs: notify polling and inquiry expiry while logged in, ignore countdowns.
+    Scheduler &scheduler() { return *jobs; }
     StatusLog &statusLog() { return *status; }
     Identity &identity() { return *ownIdentity; }
     WindowList &windows() { return *windowList; }
@@ -121,11 +129,14 @@ private:
     Phase currentPhase = Phase::Created;
     Settings values;
     QString lastSaveError;
+    Clock &time;
+    ClientServices coreServices{*this};
+    Scheduler *jobs;
     StatusLog *status;
     Transcript *statusTranscript;
     Identity *ownIdentity;
     Events *eventHub;
-    ClientWindowHost windowHost{*this};
+    ClientWindowHost windowHost{*this, coreServices};
     WindowList *windowList;
     DeferredPrompts deferredPrompts;
     RawLog *raw;
@@ -138,7 +149,7 @@ private:
     std::unique_ptr<IgnoreAndFloodChecks> gate;
     NotifyList *notify;
     std::unique_ptr<Inquiries> pending;
-    ClientCommandHost commandHost;
+    ClientCommandHost commandHost{*this, coreServices};
     CommandInterpreter interpreter{commandHost};
     std::unique_ptr<ServerFeatures> features;
     Dispatcher *lineDispatcher = nullptr;

@@ -1,11 +1,9 @@
 #include "app/ClientCommandHost.h"
 
 #include "app/Client.h"
-#include "base/Events.h"
 #include "base/StatusLog.h"
 #include "chat/Identity.h"
 #include "irc/InquiryAsker.h"
-#include "net/ServerConnection.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -13,34 +11,14 @@
 
 namespace halyx {
 
-void ClientCommandHost::sendLine(const QString &line)
-{
-    client.connection().sendLine(line);
-}
-
-void ClientCommandHost::statusOutput(const QString &text)
-{
-    client.statusLog().add(text);
-}
-
 void ClientCommandHost::clearStatus()
 {
     client.statusLog().clear();
 }
 
-void ClientCommandHost::raiseEvent(ChatWindow *window, const QString &name, const QStringList &arguments)
-{
-    client.events().raise(window, name, arguments);
-}
-
 WindowList &ClientCommandHost::windows()
 {
     return client.windows();
-}
-
-QString ClientCommandHost::ownNickname() const
-{
-    return client.identity().currentNickname();
 }
 
 void ClientCommandHost::requestNickname(const QString &nick)

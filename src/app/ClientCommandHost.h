@@ -5,22 +5,16 @@
 namespace halyx {
 
 class Client;
-class Inquiries;
-enum class InquiryKind;
 
-// Gives typed commands what they need from the client: the connection, windows, status list,
-// events, the user's nickname and aliases, and the list of questions waiting for answers.
-class ClientCommandHost : public CommandHost
+// Gives typed commands what they need from the client beyond the core services: windows, the
+// status list's clearing, the user's aliases and choices, and the questions asked of others.
+class ClientCommandHost : public CoreServicesVia<CommandHost>
 {
 public:
-    ClientCommandHost(Client &client, Inquiries &inquiries) : client(client), inquiries(inquiries) {}
+    ClientCommandHost(Client &client, CoreServices &core) : CoreServicesVia(core), client(client) {}
 
-    void sendLine(const QString &line) override;
-    void statusOutput(const QString &text) override;
     void clearStatus() override;
-    void raiseEvent(ChatWindow *window, const QString &name, const QStringList &arguments) override;
     WindowList &windows() override;
-    QString ownNickname() const override;
     void requestNickname(const QString &nick) override;
     QStringList aliases() const override;
     void addAlias(const QString &line) override;
@@ -36,7 +30,6 @@ public:
 
 private:
     Client &client;
-    Inquiries &inquiries;
 };
 
 } // namespace halyx

@@ -1,36 +1,11 @@
 #include "app/ClientWindowHost.h"
 
 #include "app/Client.h"
-#include "base/Events.h"
-#include "base/StatusLog.h"
-#include "chat/ChatWindow.h"
 #include "chat/FormatCodes.h"
-#include "chat/Identity.h"
-#include "net/ServerConnection.h"
 #include "themes/ThemeFile.h"
 #include "themes/UsesTable.h"
 
 namespace halyx {
-
-void ClientWindowHost::sendLine(const QString &line)
-{
-    client.connection().sendLine(line);
-}
-
-void ClientWindowHost::statusOutput(const QString &text)
-{
-    client.statusLog().add(text);
-}
-
-void ClientWindowHost::raiseEvent(ChatWindow *window, const QString &name, const QStringList &arguments)
-{
-    client.events().raise(window, name, arguments);
-}
-
-QString ClientWindowHost::ownNickname() const
-{
-    return client.identity().currentNickname();
-}
 
 bool ClientWindowHost::autoLogChats() const
 {

@@ -6,17 +6,13 @@ namespace halyx {
 
 class Client;
 
-// Gives the window layer what it needs from the client: the connection, the status list, events,
-// the user's nickname and choices, and themes from the uses table.
-class ClientWindowHost : public WindowHost
+// Gives the window layer what it needs from the client beyond the core services: the user's
+// choices and themes from the uses table.
+class ClientWindowHost : public CoreServicesVia<WindowHost>
 {
 public:
-    explicit ClientWindowHost(Client &client) : client(client) {}
+    ClientWindowHost(Client &client, CoreServices &core) : CoreServicesVia(core), client(client) {}
 
-    void sendLine(const QString &line) override;
-    void statusOutput(const QString &text) override;
-    void raiseEvent(ChatWindow *window, const QString &name, const QStringList &arguments) override;
-    QString ownNickname() const override;
     bool autoLogChats() const override;
     bool ignoreAllPrivateChats() const override;
     QString leaveMessage() const override;

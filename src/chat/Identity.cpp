@@ -1,5 +1,6 @@
 #include "chat/Identity.h"
 
+#include "base/CoreServices.h"
 #include "base/Settings.h"
 #include "chat/FormatCodes.h"
 
@@ -29,26 +30,24 @@ void Identity::setNicknames(const QStringList &nicknames, const QString &preferr
 
 void Identity::requestNickname(const QString &nick)
 {
-    if (!server.isConnected || !server.isConnected()) {
+    if (nick == current)
+        return;
+    // While connected the server has to agree first; otherwise the nickname is put to use at once.
+    if (!core.sendLine(QStringLiteral("NICK ") + nick)) {
         changeNickname(nick);
         return;
     }
-    if (nick == current)
-        return;
-    server.send(QStringLiteral("NICK ") + nick);
-    server.status(QStringLiteral("Trying to your change Nickname to ") + nick + QStringLiteral("."));
+    core.statusOutput(QStringLiteral("Trying to your change Nickname to ") + nick + QStringLiteral("."));
 }
 
 void Identity::switchAway(bool away, const QString &message)
 {
-    if (!server.isConnected || !server.isConnected())
-        return;
+    // Nothing is said while disconnected: no line went out.
     if (away) {
-        server.send(QStringLiteral("AWAY :") + FormatCodes::toWire(message));
-        server.status(QStringLiteral("You are now AWAY"));
-    } else {
-        server.send(QStringLiteral("AWAY"));
-        server.status(QStringLiteral("You are no longer AWAY"));
+        if (core.sendLine(QStringLiteral("AWAY :") + FormatCodes::toWire(message)))
+            core.statusOutput(QStringLiteral("You are now AWAY"));
+    } else if (core.sendLine(QStringLiteral("AWAY"))) {
+        core.statusOutput(QStringLiteral("You are no longer AWAY"));
     }
 }
 

@@ -3,17 +3,18 @@
 #include <QObject>
 #include <QStringList>
 
-#include <functional>
-
 namespace halyx {
 
+class CoreServices;
+
 // The user's nicknames and the one in use. The list is kept sorted without regard to case and
-// never runs empty; the nickname in use changes at once while disconnected.
+// never runs empty; the nickname in use changes at once while disconnected. Changes reach the
+// server through the core services.
 class Identity : public QObject
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit Identity(CoreServices &core, QObject *parent = nullptr) : QObject(parent), core(core) {}
 
     const QStringList &nicknames() const { return nicknameList; }
     QString currentNickname() const { return current; }
@@ -21,15 +22,6 @@ public:
     // Fills the list and puts the entry equal to preferred (else the first) to use. An empty list
     // falls back to the one nickname "Yournick".
     void setNicknames(const QStringList &nicknames, const QString &preferred);
-
-    // How a nickname change reaches the server while connected.
-    struct Connection
-    {
-        std::function<bool()> isConnected;
-        std::function<void(const QString &line)> send;
-        std::function<void(const QString &text)> status;
-    };
-    void attach(Connection connection) { server = std::move(connection); }
 
     // The user asks for nick: while disconnected it is put to use at once; while connected a
     // different nick is asked of the server, and the change happens when the server confirms it.
@@ -61,7 +53,7 @@ Q_SIGNALS:
 private:
     QStringList nicknameList;
     QString current;
-    Connection server;
+    CoreServices &core;
 };
 
 } // namespace halyx

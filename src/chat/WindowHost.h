@@ -1,26 +1,17 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "base/CoreServices.h"
 
 namespace halyx {
 
-class ChatWindow;
 enum class ChatKind;
 struct Theme;
 
-// What the window layer needs from the rest of the client: sending, the status list, events, the
-// user's nickname and choices, and the theme for a new chat. The client implements it; tests may
-// use the client or a fake.
-class WindowHost
+// What the window layer needs beyond the core services: the user's choices for chats and the
+// theme for a new chat. The client implements it; tests may use the client or a fake.
+class WindowHost : public CoreServices
 {
 public:
-    virtual ~WindowHost() = default;
-
-    virtual void sendLine(const QString &line) = 0;
-    virtual void statusOutput(const QString &text) = 0;
-    virtual void raiseEvent(ChatWindow *window, const QString &name, const QStringList &arguments) = 0;
-    virtual QString ownNickname() const = 0;
     virtual bool autoLogChats() const = 0;
     virtual bool ignoreAllPrivateChats() const = 0;
     // The leave message converted for sending, or an empty text when it is switched off.

@@ -1,29 +1,20 @@
 #pragma once
 
+#include "base/CoreServices.h"
 #include "base/LineKind.h"
-
-#include <QString>
-#include <QStringList>
 
 namespace halyx {
 
-class ChatWindow;
 class WindowList;
 
-// What typed lines and commands reach: the server, the chat windows, the status list, the user's
-// nickname, aliases and choices, and the questions whose answers come later. The client
-// implements it; tests may use the client or a fake.
-class CommandHost
+// What typed lines and commands reach beyond the core services: the chat windows, the status
+// list's clearing, the user's aliases and choices, and the questions whose answers come later.
+// The client implements it; tests may use the client or a fake.
+class CommandHost : public CoreServices
 {
 public:
-    virtual ~CommandHost() = default;
-
-    virtual void sendLine(const QString &line) = 0;
-    virtual void statusOutput(const QString &text) = 0;
     virtual void clearStatus() = 0;
-    virtual void raiseEvent(ChatWindow *window, const QString &name, const QStringList &arguments) = 0;
     virtual WindowList &windows() = 0;
-    virtual QString ownNickname() const = 0;
     virtual void requestNickname(const QString &nick) = 0;
 
     // The alias list, one alias per line; typing a definition appends to it.

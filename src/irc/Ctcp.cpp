@@ -1,9 +1,10 @@
 #include "irc/Ctcp.h"
 
+#include "base/Clock.h"
+#include "base/CoreServices.h"
 #include "base/Settings.h"
 #include "chat/ChatWindow.h"
 #include "chat/FormatCodes.h"
-#include "chat/WindowHost.h"
 #include "chat/WindowList.h"
 #include "irc/DccRequests.h"
 #include "irc/Message.h"
@@ -59,9 +60,10 @@ QString notice(const QString &nick, const QString &ctcpBody)
 
 } // namespace
 
-CtcpRequests::CtcpRequests(const Parts &parts)
+CtcpRequests::CtcpRequests(const Parts &parts, DccRequests *dccPart, PlaySound play)
     : parts(parts)
-    , now([] { return QDateTime::currentDateTime(); })
+    , dcc(dccPart)
+    , playSound(std::move(play))
 {
 }
 
@@ -94,7 +96,7 @@ void CtcpRequests::version(const Message &m)
 
 void CtcpRequests::time(const Message &m)
 {
-    const QString stamp = QLocale().toString(now(), QLocale::LongFormat);
+    const QString stamp = QLocale().toString(parts.clock.now().toLocalTime(), QLocale::LongFormat);
     parts.host.sendLine(notice(m.nickLower, QStringLiteral("TIME ") + stamp));
     sendReplyMessage(m.nickLower, parts.settings.timeReply.text, parts.settings.timeReply.enabled);
     parts.host.raiseEvent(nullptr, QStringLiteral("Inbound TIME"), {m.nick, m.userHost});

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 
 #include <functional>
 
 namespace halyx {
 
+class Clock;
+class CoreServices;
 class DccRequests;
 class ServerFeatures;
-class WindowHost;
 class WindowList;
 struct Message;
 struct Settings;
@@ -37,18 +37,16 @@ public:
     struct Parts
     {
         WindowList &windows;
-        WindowHost &host;
+        CoreServices &host;
         const Settings &settings;
         const ServerFeatures &features;
+        const Clock &clock; // the local date and time the TIME reply reads
     };
-
-    explicit CtcpRequests(const Parts &parts);
-
-    void setDccRequests(DccRequests *requests) { dcc = requests; }
-    // The local date and time the TIME reply reads (the clock, replaceable in tests).
-    void setClock(std::function<QDateTime()> clock) { now = std::move(clock); }
     // Where a received SOUND goes to be played.
-    void setSoundPlayer(std::function<void(const QString &path)> play) { playSound = std::move(play); }
+    using PlaySound = std::function<void(const QString &path)>;
+
+    // dcc: the DCC part; without one (null) DCC requests and sound file requests are not acted upon.
+    CtcpRequests(const Parts &parts, DccRequests *dcc, PlaySound playSound);
 
     // A PRIVMSG whose text is a CTCP request.
     void request(const Message &m);
@@ -70,9 +68,8 @@ private:
     void sendReplyMessage(const QString &nick, const QString &text, bool enabled);
 
     Parts parts;
-    DccRequests *dcc = nullptr;
-    std::function<QDateTime()> now;
-    std::function<void(const QString &)> playSound;
+    DccRequests *const dcc;
+    PlaySound playSound;
 };
 
 } // namespace halyx

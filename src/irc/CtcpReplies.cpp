@@ -1,7 +1,7 @@
 #include "irc/CtcpReplies.h"
 
+#include "base/CoreServices.h"
 #include "chat/ChatWindow.h"
-#include "chat/WindowHost.h"
 #include "irc/InquiryAsker.h"
 #include "irc/Inquiries.h"
 #include "irc/InquiryAnswerActions.h"
@@ -35,10 +35,10 @@ bool isWholeNumber(const QString &text)
 
 } // namespace
 
-CtcpReplies::CtcpReplies(Inquiries &list, InquiryAnswerActions &shower, WindowHost &windowHost)
+CtcpReplies::CtcpReplies(Inquiries &list, InquiryAnswerActions &shower, CoreServices &coreServices)
     : inquiries(list)
     , results(shower)
-    , host(windowHost)
+    , host(coreServices)
 {
 }
 

@@ -6,16 +6,16 @@
 
 namespace halyx {
 
+class CoreServices;
 class Inquiries;
 class InquiryAnswerActions;
-class WindowHost;
 
 // Matches the CTCP replies other users send back (VERSION, TIME, PING in a NOTICE) to the
 // user's own requests and has them shown. A reply nobody asked for is dropped.
 class CtcpReplies
 {
 public:
-    CtcpReplies(Inquiries &inquiries, InquiryAnswerActions &results, WindowHost &host);
+    CtcpReplies(Inquiries &inquiries, InquiryAnswerActions &results, CoreServices &host);
 
     // command: VERSION, TIME or PING (any case); body: the text after it and its blank.
     // Returns whether the reply was one of those three (others are the caller's to show).
@@ -29,7 +29,7 @@ public:
 private:
     Inquiries &inquiries;
     InquiryAnswerActions &results;
-    WindowHost &host;
+    CoreServices &host;
 };
 
 } // namespace halyx

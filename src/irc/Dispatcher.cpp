@@ -1,11 +1,11 @@
 #include "irc/Dispatcher.h"
 
+#include "base/CoreServices.h"
 #include "base/Settings.h"
 #include "chat/ChatWindow.h"
 #include "chat/FormatCodes.h"
 #include "chat/Identity.h"
 #include "chat/NickList.h"
-#include "chat/WindowHost.h"
 #include "chat/WindowList.h"
 #include "irc/Ctcp.h"
 #include "irc/DccRequests.h"
@@ -51,26 +51,17 @@ QString Dispatcher::modeReportLine(const QString &channelModes)
     return QLatin1Char(':') + modeReportNick() + QStringLiteral("!mode@bypass MODE ") + channelModes;
 }
 
-Dispatcher::Dispatcher(const Parts &parts, QObject *parent)
+Dispatcher::Dispatcher(const Parts &parts, DccRequests *dccPart, QObject *parent)
     : QObject(parent)
     , parts(parts)
-    , ctcp(std::make_unique<CtcpRequests>(CtcpRequests::Parts{parts.windows, parts.host, parts.settings, parts.features}))
+    , dcc(dccPart)
+    , ctcp(std::make_unique<CtcpRequests>(
+          CtcpRequests::Parts{parts.windows, parts.host, parts.settings, parts.features, parts.clock}, dccPart,
+          [this](const QString &path) { Q_EMIT soundReceived(path); }))
 {
-    ctcp->setSoundPlayer([this](const QString &path) { Q_EMIT soundReceived(path); });
 }
 
 Dispatcher::~Dispatcher() = default;
-
-void Dispatcher::setDccRequests(DccRequests *requests)
-{
-    dcc = requests;
-    ctcp->setDccRequests(requests);
-}
-
-void Dispatcher::setClock(std::function<QDateTime()> clock)
-{
-    ctcp->setClock(std::move(clock));
-}
 
 const QHash<QString, Dispatcher::Handler> &Dispatcher::handlers()
 {
@@ -103,11 +94,11 @@ void Dispatcher::handle(const Message &message)
 
 bool Dispatcher::passesGate(const Message &m)
 {
-    if (!inboundChecks || (m.command != QLatin1String("PRIVMSG") && m.command != QLatin1String("NOTICE")))
+    if (m.command != QLatin1String("PRIVMSG") && m.command != QLatin1String("NOTICE"))
         return true;
-    if (inboundChecks->isIgnored(m.nickLower, m.userHost))
+    if (parts.gate.isIgnored(m.nickLower, m.userHost))
         return false;
-    return !inboundChecks->floodProtectionOn() || inboundChecks->passesFloodCheck(m.target, m.nick, m.userHost);
+    return !parts.gate.floodProtectionOn() || parts.gate.passesFloodCheck(m.target, m.nick, m.userHost);
 }
 
 bool Dispatcher::isOwn(const QString &nick) const

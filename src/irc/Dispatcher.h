@@ -2,24 +2,23 @@
 
 #include "irc/Message.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 namespace halyx {
 
 class ChatWindow;
+class Clock;
+class CoreServices;
 class CtcpRequests;
 class DccRequests;
 class Identity;
 class InboundChecks;
 class ServerFeatures;
-class WindowHost;
 class WindowList;
 struct Settings;
 
@@ -42,22 +41,18 @@ public:
     struct Parts
     {
         WindowList &windows;
-        WindowHost &host; // sending, status entries, events, the own nickname
+        CoreServices &host; // sending, status entries, events, the own nickname
         Identity &identity;
         const Settings &settings;
         const ServerFeatures &features;
+        InboundChecks &gate; // the ignore list and flood guard
+        const Clock &clock;  // the local date and time a TIME request is answered with
     };
 
-    explicit Dispatcher(const Parts &parts, QObject *parent = nullptr);
+    // dcc: the DCC part; without one (null) DCC requests, the file server trigger and sound file
+    // requests are not acted upon.
+    Dispatcher(const Parts &parts, DccRequests *dcc, QObject *parent = nullptr);
     ~Dispatcher() override;
-
-    // The ignore list and flood guard; without one nothing is ignored.
-    void setGate(InboundChecks *gate) { inboundChecks = gate; }
-    // The DCC part; without one DCC requests, the file server trigger and sound file requests are
-    // not acted upon.
-    void setDccRequests(DccRequests *requests);
-    // The local date and time a TIME request is answered with (replaceable in tests).
-    void setClock(std::function<QDateTime()> clock);
 
     // One received line from a user.
     void handleLine(const QString &line);
@@ -96,8 +91,7 @@ private:
     void answerWhileAway(const Message &m);
 
     Parts parts;
-    InboundChecks *inboundChecks = nullptr;
-    DccRequests *dcc = nullptr;
+    DccRequests *const dcc;
     std::unique_ptr<CtcpRequests> ctcp;
     QSet<QString> awayAnswered; // senders told the away message since away was switched on
 };

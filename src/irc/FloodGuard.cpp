@@ -1,7 +1,9 @@
 #include "irc/FloodGuard.h"
 
+#include "base/Clock.h"
 #include "base/Events.h"
 #include "base/StatusLog.h"
+#include "chat/Identity.h"
 #include "irc/IgnoreList.h"
 
 #include <cmath>
@@ -18,11 +20,13 @@ qint64 ageSeconds(qint64 madeAt, qint64 now)
 
 } // namespace
 
-FloodGuard::FloodGuard(StatusLog &statusLog, Events &eventHub, IgnoreList &ignoreList, Hooks floodHooks)
+FloodGuard::FloodGuard(StatusLog &statusLog, Events &eventHub, IgnoreList &ignoreList, Identity &ownIdentity,
+                       const Clock &timeSource)
     : status(statusLog)
     , events(eventHub)
     , ignores(ignoreList)
-    , hooks(std::move(floodHooks))
+    , identity(ownIdentity)
+    , clock(timeSource)
 {
 }
 
@@ -34,7 +38,7 @@ void FloodGuard::setLimit(int limit)
 
 bool FloodGuard::isFlood(const QString &target, const QString &nickname, const QString &address)
 {
-    const qint64 now = hooks.now();
+    const qint64 now = clock.now().toMSecsSinceEpoch();
     records.remove_if([now](const Record &record) { return ageSeconds(record.madeAt, now) > windowSeconds; });
 
     auto record = std::find_if(records.begin(), records.end(), [&address](const Record &r) { return r.address == address; });
@@ -53,10 +57,10 @@ bool FloodGuard::isFlood(const QString &target, const QString &nickname, const Q
     events.raise(nullptr, QStringLiteral("You are being Flooded"), {nickname, address});
 
     if (!target.startsWith(QLatin1Char('#'))) {
-        const QString next = hooks.nextNickname();
-        if (!next.isEmpty() && next != hooks.currentNickname()) {
+        const QString next = identity.nicknameAfter(identity.currentNickname());
+        if (!next.isEmpty() && next != identity.currentNickname()) {
             status.add(QStringLiteral("WARNING!  Due to Flooding, your Nickname is being changed to ") + next + QStringLiteral("."));
-            hooks.changeNickname(next);
+            identity.requestNickname(next);
         }
     }
     return true;

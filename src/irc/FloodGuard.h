@@ -2,12 +2,13 @@
 
 #include <QString>
 
-#include <functional>
 #include <list>
 
 namespace halyx {
 
+class Clock;
 class Events;
+class Identity;
 class IgnoreList;
 class StatusLog;
 
@@ -21,18 +22,8 @@ public:
     static constexpr int minimumLimit = 1;
     static constexpr int maximumLimit = 100;
 
-    struct Hooks
-    {
-        // The current time in milliseconds (injectable so tests need not wait).
-        std::function<qint64()> now;
-        std::function<QString()> currentNickname;
-        // The nickname that follows the current one in the user's list.
-        std::function<QString()> nextNickname;
-        // Puts a nickname to use (sends NICK while connected).
-        std::function<void(const QString &)> changeNickname;
-    };
-
-    FloodGuard(StatusLog &status, Events &events, IgnoreList &ignores, Hooks hooks);
+    // identity: whose nickname moves on after a private flood; clock: what lines are timed by.
+    FloodGuard(StatusLog &status, Events &events, IgnoreList &ignores, Identity &identity, const Clock &clock);
 
     int limit() const { return lineLimit; }
     // A new limit (clamped to 1..100) starts the counting afresh.
@@ -55,7 +46,8 @@ private:
     StatusLog &status;
     Events &events;
     IgnoreList &ignores;
-    Hooks hooks;
+    Identity &identity;
+    const Clock &clock;
     int lineLimit = 10;
     std::list<Record> records; // newest first
 };

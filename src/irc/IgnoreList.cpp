@@ -1,6 +1,7 @@
 #include "irc/IgnoreList.h"
 
 #include "base/Events.h"
+#include "base/Scheduler.h"
 #include "base/StatusLog.h"
 
 namespace halyx {
@@ -34,13 +35,18 @@ QString IgnoreList::timeLeftText(int minutes)
     return QString::number(minutes) + QStringLiteral(" minutes");
 }
 
-IgnoreList::IgnoreList(StatusLog &statusLog, Events &eventHub, QObject *parent)
+IgnoreList::IgnoreList(StatusLog &statusLog, Events &eventHub, Scheduler &jobs, QObject *parent)
     : QAbstractTableModel(parent)
     , status(statusLog)
     , events(eventHub)
+    , scheduler(jobs)
+    , countdown(jobs.add(minuteMs, this, [this] { tick(); }))
 {
-    minuteTimer.setInterval(60000);
-    connect(&minuteTimer, &QTimer::timeout, this, &IgnoreList::tick);
+}
+
+bool IgnoreList::timerRunning() const
+{
+    return scheduler.isRunning(countdown);
 }
 
 void IgnoreList::setDefaultTimeIndex(int index)
@@ -80,8 +86,8 @@ bool IgnoreList::add(const QString &nickname, const QString &address, int minute
     beginInsertRows(QModelIndex(), count(), count());
     entries.push_back({nickname, address, length});
     endInsertRows();
-    if (length != permanent && !minuteTimer.isActive())
-        minuteTimer.start();
+    if (length != permanent && !timerRunning())
+        scheduler.start(countdown);
     status.add(QStringLiteral("Now Ignoring ") + nickname + QLatin1Char(' ') + address);
     events.raise(nullptr, QStringLiteral("Ignoring User"), {nickname, address});
     return true;
@@ -98,7 +104,7 @@ void IgnoreList::remove(int row)
     entries.erase(entries.begin() + row);
     endRemoveRows();
     if (!hasTimedEntries())
-        minuteTimer.stop();
+        scheduler.stop(countdown);
 }
 
 void IgnoreList::removeAll()
@@ -106,7 +112,7 @@ void IgnoreList::removeAll()
     beginResetModel();
     entries.clear();
     endResetModel();
-    minuteTimer.stop();
+    scheduler.stop(countdown);
 }
 
 void IgnoreList::restore(const QStringList &nicknames)
@@ -149,7 +155,7 @@ void IgnoreList::tick()
         }
     }
     if (!hasTimedEntries())
-        minuteTimer.stop();
+        scheduler.stop(countdown);
 }
 
 int IgnoreList::rowCount(const QModelIndex &parent) const

@@ -2,13 +2,13 @@
 
 #include <QAbstractTableModel>
 #include <QString>
-#include <QTimer>
 
 #include <vector>
 
 namespace halyx {
 
 class Events;
+class Scheduler;
 class StatusLog;
 
 // Users whose PRIVMSG and NOTICE lines are dropped unseen. An entry matches by address (user@host)
@@ -21,6 +21,7 @@ public:
     static constexpr int permanent = 0;
     // Add with this many minutes to use the default ignore time chosen on the page.
     static constexpr int defaultTime = -1;
+    static constexpr qint64 minuteMs = 60000;
     enum Column { NicknameColumn, AddressColumn, TimeLeftColumn, ColumnCount };
 
     // The choices of the default ignore time, in minutes (0 = permanent).
@@ -28,7 +29,8 @@ public:
     static QString timeChoiceText(int index);
     static QString timeLeftText(int minutes);
 
-    IgnoreList(StatusLog &status, Events &events, QObject *parent = nullptr);
+    // scheduler: runs the countdown of timed entries, a minute at a time.
+    IgnoreList(StatusLog &status, Events &events, Scheduler &scheduler, QObject *parent = nullptr);
 
     void setDefaultTimeIndex(int index);
     int defaultTimeIndex() const { return defaultIndex; }
@@ -50,8 +52,7 @@ public:
 
     // One minute has passed: timed entries count down; the last minute removes them.
     void tick();
-    bool timerRunning() const { return minuteTimer.isActive(); }
-    void setTickInterval(int ms) { minuteTimer.setInterval(ms); }
+    bool timerRunning() const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -72,7 +73,8 @@ private:
     Events &events;
     std::vector<Entry> entries;
     int defaultIndex = 3;
-    QTimer minuteTimer;
+    Scheduler &scheduler;
+    const int countdown; // the scheduler's job that calls tick() every minute
 };
 
 } // namespace halyx

@@ -1,12 +1,13 @@
 #include "irc/Inquiries.h"
 
+#include "base/Clock.h"
 #include "chat/ChatWindow.h"
 
 namespace halyx {
 
-Inquiries::Inquiries()
-    : now([] { return QDateTime::currentDateTimeUtc(); })
+QDateTime Inquiries::currentTime() const
 {
+    return clock.now();
 }
 
 quint64 Inquiries::create(InquiryKind kind, InquiryPurpose purpose, const QString &target, const QString &extra,
@@ -19,7 +20,7 @@ quint64 Inquiries::create(InquiryKind kind, InquiryPurpose purpose, const QStrin
     inquiry.window = window;
     inquiry.target = target;
     inquiry.extra = extra;
-    inquiry.created = now();
+    inquiry.created = currentTime();
     items.prepend(inquiry);
     return inquiry.id;
 }
@@ -54,7 +55,7 @@ std::optional<Inquiry> Inquiries::take(quint64 id)
 
 int Inquiries::expire()
 {
-    const QDateTime limit = now().addSecs(-lifetimeSeconds);
+    const QDateTime limit = currentTime().addSecs(-lifetimeSeconds);
     int removed = 0;
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
         if (items.at(i).created >= limit)

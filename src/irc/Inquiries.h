@@ -4,9 +4,9 @@
 
 #include <QList>
 
-#include <functional>
-
 namespace halyx {
+
+class Clock;
 
 // The questions waiting for their answers, newest first. Pointers handed out stay valid only
 // until the list changes; hold an inquiry's id across anything that may add or remove one.
@@ -14,14 +14,13 @@ class Inquiries
 {
 public:
     static constexpr qint64 lifetimeSeconds = 600;
+    // How often expired inquiries are swept away while logged in.
+    static constexpr qint64 sweepIntervalMs = 120000;
 
-    using Clock = std::function<QDateTime()>;
+    // clock: what inquiries are dated by (tests move theirs on without waiting).
+    explicit Inquiries(const Clock &clock) : clock(clock) {}
 
-    Inquiries();
-
-    // Tests move time on without waiting for it.
-    void setClock(Clock clock) { now = std::move(clock); }
-    QDateTime currentTime() const { return now(); }
+    QDateTime currentTime() const;
 
     // Puts a new inquiry at the front and returns its id.
     quint64 create(InquiryKind kind, InquiryPurpose purpose, const QString &target, const QString &extra = {},
@@ -49,7 +48,7 @@ private:
     void removedOne(const Inquiry &inquiry);
 
     QList<Inquiry> items;
-    Clock now;
+    const Clock &clock;
     quint64 nextId = 1;
     QString lookUpName;
 };

@@ -1,11 +1,12 @@
 #include "irc/InquiryAnswerActions.h"
 
-#include "base/Events.h"
+#include "base/CoreServices.h"
 #include "base/Prompts.h"
-#include "base/StatusLog.h"
 #include "chat/ChatWindow.h"
 #include "chat/Transcript.h"
+#include "irc/IgnoreList.h"
 #include "irc/Inquiries.h"
+#include "irc/NotifyList.h"
 
 #include <QHostAddress>
 #include <QHostInfo>
@@ -46,16 +47,22 @@ QString ignoreEnding(int minutes)
 
 } // namespace
 
-InquiryAnswerActions::InquiryAnswerActions(Inquiries &list, Transcript &statusView, StatusLog &statusLog, Events &hub,
-                               Prompts &asker, Send sender, QObject *parent)
+InquiryAnswerActions::InquiryAnswerActions(Inquiries &list, Transcript &statusView, CoreServices &coreServices,
+                                           Prompts &asker, IgnoreList &ignoreList, const NotifyList &notifyList,
+                                           QObject *parent)
     : QObject(parent)
     , inquiries(list)
     , statusChat(statusView)
-    , status(statusLog)
-    , events(hub)
+    , core(coreServices)
     , prompts(asker)
-    , send(std::move(sender))
+    , ignores(ignoreList)
+    , notify(notifyList)
 {
+}
+
+void InquiryAnswerActions::send(const QString &line)
+{
+    core.sendLine(line);
 }
 
 QStringList InquiryAnswerActions::displayLines(const Inquiry &inquiry)
@@ -138,7 +145,7 @@ void InquiryAnswerActions::show(quint64 id)
         return;
     if (found->purpose == InquiryPurpose::Radar) {
         // Nobody watches the nickname (yet): the answer waits until it expires.
-        if (!isWatched || !isWatched(found->target))
+        if (notify.rowOf(found->target) < 0)
             return;
         const Inquiry inquiry = *inquiries.take(id);
         Q_EMIT radarResultReady(radarResult(inquiry));
@@ -170,9 +177,9 @@ void InquiryAnswerActions::show(quint64 id)
 void InquiryAnswerActions::ignore(const Inquiry &inquiry, int minutes)
 {
     const QString &userHost = inquiry.whois.userHost;
-    if (!ignoreUser || !ignoreUser(inquiry.target, userHost, minutes))
+    if (!ignores.add(inquiry.target, userHost, minutes))
         return;
-    status.add(QStringLiteral("Now Ignoring ") + inquiry.target + QStringLiteral(" (") + userHost + ignoreEnding(minutes));
+    core.statusOutput(QStringLiteral("Now Ignoring ") + inquiry.target + QStringLiteral(" (") + userHost + ignoreEnding(minutes));
 }
 
 void InquiryAnswerActions::banOrKick(const Inquiry &inquiry, bool kick)
@@ -238,7 +245,7 @@ void InquiryAnswerActions::lookedUp(quint64 dnsId, const QHostInfo &info)
     const bool wasPending = nick.compare(inquiries.pendingLookUp(), Qt::CaseInsensitive) == 0;
     if (wasPending)
         inquiries.setPendingLookUp(QString());
-    events.raise(window, QStringLiteral("Response to my dns"), {nick, address});
+    core.raiseEvent(window, QStringLiteral("Response to my dns"), {nick, address});
     show(dnsId);
     if (wasPending)
         Q_EMIT lookUpRunningChanged(false);

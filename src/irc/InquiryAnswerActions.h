@@ -4,16 +4,15 @@
 
 #include <QObject>
 
-#include <functional>
-
 class QHostInfo;
 
 namespace halyx {
 
-class Events;
+class CoreServices;
+class IgnoreList;
 class Inquiries;
+class NotifyList;
 class Prompts;
-class StatusLog;
 class Transcript;
 
 // An answer for the notify list: the columns one finished inquiry fills. Fields the answer does
@@ -38,17 +37,9 @@ class InquiryAnswerActions : public QObject
 {
     Q_OBJECT
 public:
-    using Send = std::function<void(const QString &line)>;
-    // Puts a user on the ignore list for minutes (0 for good); false when that did not happen.
-    using IgnoreUser = std::function<bool(const QString &nick, const QString &userHost, int minutes)>;
-    // Whether the notify list watches a nickname.
-    using IsWatched = std::function<bool(const QString &nick)>;
-
-    InquiryAnswerActions(Inquiries &inquiries, Transcript &statusChat, StatusLog &status, Events &events,
-                   Prompts &prompts, Send send, QObject *parent = nullptr);
-
-    void setIgnoreUser(IgnoreUser action) { ignoreUser = std::move(action); }
-    void setIsWatched(IsWatched check) { isWatched = std::move(check); }
+    // ignores: where ignore answers put the user; notify: whose nicknames radar answers are for.
+    InquiryAnswerActions(Inquiries &inquiries, Transcript &statusChat, CoreServices &core, Prompts &prompts,
+                         IgnoreList &ignores, const NotifyList &notify, QObject *parent = nullptr);
 
     // Acts on the inquiry by its purpose; does nothing when it is gone already.
     void show(quint64 id);
@@ -72,15 +63,14 @@ private:
     void ignore(const Inquiry &inquiry, int minutes);
     void openBanList(const Inquiry &inquiry);
     void writeLines(const Inquiry &inquiry, const QStringList &lines);
+    void send(const QString &line);
 
     Inquiries &inquiries;
     Transcript &statusChat;
-    StatusLog &status;
-    Events &events;
+    CoreServices &core;
     Prompts &prompts;
-    Send send;
-    IgnoreUser ignoreUser;
-    IsWatched isWatched;
+    IgnoreList &ignores;
+    const NotifyList &notify;
 };
 
 } // namespace halyx

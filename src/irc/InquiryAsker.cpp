@@ -1,6 +1,6 @@
 #include "irc/InquiryAsker.h"
 
-#include "chat/WindowHost.h"
+#include "base/CoreServices.h"
 #include "irc/Inquiries.h"
 
 namespace halyx {
@@ -11,9 +11,9 @@ constexpr QChar ctcpMark = QChar(0x01);
 
 } // namespace
 
-InquiryAsker::InquiryAsker(Inquiries &list, WindowHost &windowHost)
+InquiryAsker::InquiryAsker(Inquiries &list, CoreServices &coreServices)
     : inquiries(list)
-    , host(windowHost)
+    , host(coreServices)
 {
 }
 

@@ -6,9 +6,9 @@
 
 namespace halyx {
 
+class CoreServices;
 class ChatWindow;
 class Inquiries;
-class WindowHost;
 
 // The CTCP questions the user can ask another user.
 enum class CtcpQuery { Version, Time, Ping };
@@ -19,7 +19,7 @@ enum class CtcpQuery { Version, Time, Ping };
 class InquiryAsker
 {
 public:
-    InquiryAsker(Inquiries &inquiries, WindowHost &host);
+    InquiryAsker(Inquiries &inquiries, CoreServices &host);
 
     // "WHOIS nick"; extra is the channel of a ban or kick.
     void whois(const QString &nick, InquiryPurpose purpose, ChatWindow *window, const QString &extra = {});
@@ -41,7 +41,7 @@ public:
 
 private:
     Inquiries &inquiries;
-    WindowHost &host;
+    CoreServices &host;
 };
 
 } // namespace halyx

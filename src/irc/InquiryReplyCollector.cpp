@@ -1,7 +1,7 @@
 #include "irc/InquiryReplyCollector.h"
 
+#include "base/CoreServices.h"
 #include "chat/ChatWindow.h"
-#include "chat/WindowHost.h"
 #include "irc/Inquiries.h"
 #include "irc/InquiryAnswerActions.h"
 
@@ -20,10 +20,10 @@ QStringList fields(const Message &reply)
 
 } // namespace
 
-InquiryReplyCollector::InquiryReplyCollector(Inquiries &list, InquiryAnswerActions &shower, WindowHost &windowHost)
+InquiryReplyCollector::InquiryReplyCollector(Inquiries &list, InquiryAnswerActions &shower, CoreServices &coreServices)
     : inquiries(list)
     , results(shower)
-    , host(windowHost)
+    , host(coreServices)
 {
 }
 

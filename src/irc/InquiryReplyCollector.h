@@ -4,9 +4,9 @@
 
 namespace halyx {
 
+class CoreServices;
 class Inquiries;
 class InquiryAnswerActions;
-class WindowHost;
 
 // Collects the server's answers to pending inquiries: USERHOST (302), WHOIS (311 to 319), NAMES
 // of a channel without a window (353, 366) and the ban list (367, 368). An answer is complete on
@@ -15,7 +15,7 @@ class WindowHost;
 class InquiryReplyCollector
 {
 public:
-    InquiryReplyCollector(Inquiries &inquiries, InquiryAnswerActions &results, WindowHost &host);
+    InquiryReplyCollector(Inquiries &inquiries, InquiryAnswerActions &results, CoreServices &host);
 
     void userhost(const Message &reply);
     void whoisUser(const Message &reply);     // 311
@@ -33,7 +33,7 @@ public:
 private:
     Inquiries &inquiries;
     InquiryAnswerActions &results;
-    WindowHost &host;
+    CoreServices &host;
 };
 
 } // namespace halyx

@@ -19,6 +19,8 @@ class NotifyList : public QAbstractTableModel
     Q_OBJECT
 public:
     static constexpr int capacity = 29;
+    // How often the server is asked who is on while logged in (after the poll at login).
+    static constexpr qint64 pollIntervalMs = 120000;
     // Columns of the view; the details follow the nickname.
     enum Column { NicknameColumn, NameColumn, AddressColumn, ServerColumn, IdleColumn, PingColumn, TimeColumn,
                   VersionColumn, ChannelsColumn, ColumnCount };

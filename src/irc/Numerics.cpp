@@ -4,7 +4,7 @@
 #include "base/LineKind.h"
 #include "chat/NickList.h"
 #include "chat/Transcript.h"
-#include "chat/WindowHost.h"
+#include "base/CoreServices.h"
 #include "chat/WindowList.h"
 #include "irc/InquiryReplyCollector.h"
 #include "irc/ServerFeatures.h"

@@ -9,11 +9,11 @@
 
 namespace halyx {
 
+class CoreServices;
 class Identity;
 class InquiryReplyCollector;
 class ServerFeatures;
 class Transcript;
-class WindowHost;
 class WindowList;
 
 // Acts on the lines of the server's own once registration is done: the welcome, statistics and
@@ -32,7 +32,7 @@ public:
     struct Parts
     {
         WindowList &windows;
-        WindowHost &host; // status entries, events, the own nickname
+        CoreServices &host; // status entries, events, the own nickname
         Transcript &statusChat;
         ServerFeatures &features;
         InquiryReplyCollector &replyCollector;

@@ -40,8 +40,6 @@ ServerConnection::ServerConnection(StatusLog &statusLog, RawLog &rawLog, Identit
     connectTimer.setSingleShot(true);
     connectTimer.setInterval(defaultConnectTimeoutMs);
     connect(&connectTimer, &QTimer::timeout, this, &ServerConnection::connectTimedOut);
-    housekeepingTimer.setInterval(defaultHousekeepingMs);
-    connect(&housekeepingTimer, &QTimer::timeout, this, &ServerConnection::housekeepingTick);
     cutter.onOverlongLine([this](qsizetype cap) { overlongLine(cap); });
 
     connect(identResponder, &IdentResponder::requestReceived, this,
@@ -264,8 +262,6 @@ void ServerConnection::applyStep(const RegistrationStep &step)
         sendLine(line);
     if (step.loggedIn && currentState == ConnectionState::Registering) {
         setState(ConnectionState::LoggedIn);
-        housekeepingTicks = 0;
-        housekeepingTimer.start();
         Q_EMIT loggedIn(login.currentNickname());
     }
     if (step.giveUp)
@@ -276,14 +272,6 @@ void ServerConnection::overlongLine(qsizetype cap)
 {
     raw.add(QStringLiteral("*** A line longer than %1 bytes came from the server; it was dropped.").arg(cap),
             RawDirection::Note);
-}
-
-void ServerConnection::housekeepingTick()
-{
-    if (++housekeepingTicks < 2)
-        return;
-    housekeepingTicks = 0;
-    Q_EMIT housekeepingDue();
 }
 
 bool ServerConnection::sendLine(const QString &text)
@@ -324,7 +312,6 @@ void ServerConnection::cleanup()
     addresses.clear();
     cutter.clear();
     connectTimer.stop();
-    housekeepingTimer.stop();
     login.reset(identity.currentNickname());
     status.add(QStringLiteral("Disconnected."));
     dropSocket();

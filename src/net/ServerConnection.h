@@ -52,7 +52,6 @@ class ServerConnection : public QObject
     Q_OBJECT
 public:
     static constexpr int defaultConnectTimeoutMs = 60000;
-    static constexpr int defaultHousekeepingMs = 60000;
     // Lines handled before the event loop gets a turn, so a burst never freezes the window.
     static constexpr int linesPerBatch = 100;
     static constexpr qint64 readChunkBytes = 64 * 1024;
@@ -61,7 +60,6 @@ public:
     ~ServerConnection() override;
 
     void setConnectTimeout(int ms) { connectTimer.setInterval(ms); }
-    void setHousekeepingInterval(int ms) { housekeepingTimer.setInterval(ms); }
     IdentResponder &ident() { return *identResponder; }
 
     ConnectionState state() const { return currentState; }
@@ -96,8 +94,6 @@ Q_SIGNALS:
     void loggedIn(const QString &nickname);
     // Raised at the start of a cleanup, while the old connection's state is still there.
     void disconnecting();
-    // Every second housekeeping tick while logged in (notify poll, expiry of inquiries).
-    void housekeepingDue();
 
 private:
     void setState(ConnectionState state);
@@ -113,7 +109,6 @@ private:
     void handleLine(const QString &line);
     void applyStep(const RegistrationStep &step);
     void overlongLine(qsizetype cap);
-    void housekeepingTick();
     void dropSocket();
 
     StatusLog &status;
@@ -128,8 +123,6 @@ private:
     QList<QHostAddress> addresses;
     int lookupId = -1;
     QTimer connectTimer;
-    QTimer housekeepingTimer;
-    int housekeepingTicks = 0;
     LineCutter cutter;
     Registration login;
     bool pumpScheduled = false;

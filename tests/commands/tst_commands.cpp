@@ -35,7 +35,11 @@ public:
     bool privately = false;
     bool lookUpRunning = false;
 
-    void sendLine(const QString &line) override { sent << line; }
+    bool sendLine(const QString &line) override
+    {
+        sent << line;
+        return true;
+    }
     void statusOutput(const QString &text) override { status << text; }
     void clearStatus() override { status << QStringLiteral("<cleared>"); }
     void raiseEvent(ChatWindow *, const QString &name, const QStringList &) override { events << name; }

@@ -3,6 +3,7 @@
 // A dispatcher on real windows with a recording host, gate and DCC part, for the dispatcher and
 // CTCP tests.
 
+#include "base/Clock.h"
 #include "base/Settings.h"
 #include "chat/ChatWindow.h"
 #include "chat/Identity.h"
@@ -59,19 +60,20 @@ struct DispatcherRig
 {
     FakeWindowHost host;
     WindowList windows{host};
-    Identity identity;
+    Identity identity{host};
     Settings settings;
     ServerFeatures features;
     RecordingGate gate;
     RecordingDcc dcc;
-    Dispatcher dispatcher{{windows, host, identity, settings, features}};
+    ManualClock clock{QDateTime(QDate(2024, 1, 1), QTime(12, 0))};
+    Dispatcher dispatcher;
 
-    DispatcherRig()
+    // withDcc: whether a DCC part takes the DCC requests (without one they are not acted upon).
+    explicit DispatcherRig(bool withDcc = true)
+        : dispatcher({windows, host, identity, settings, features, gate, clock}, withDcc ? &dcc : nullptr)
     {
         host.nickname = QStringLiteral("Me");
         identity.setNicknames({QStringLiteral("Me"), QStringLiteral("Other")}, QStringLiteral("Me"));
-        dispatcher.setGate(&gate);
-        dispatcher.setDccRequests(&dcc);
     }
 
     void line(const QString &text) { dispatcher.handleLine(text); }

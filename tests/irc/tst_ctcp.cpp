@@ -67,7 +67,7 @@ void TestCtcp::time()
 {
     DispatcherRig rig;
     const QDateTime fixed(QDate(2024, 3, 9), QTime(14, 5, 6));
-    rig.dispatcher.setClock([fixed] { return fixed; });
+    rig.clock.setTo(fixed);
     rig.line(":Bob!b@h PRIVMSG Me :" + ctcp("TIME"));
     QCOMPARE(rig.host.sent, QStringList{"NOTICE bob :" + ctcp("TIME " + QLocale().toString(fixed, QLocale::LongFormat))});
     QVERIFY(rig.host.sent.first().contains("2024"));
@@ -209,8 +209,7 @@ void TestCtcp::soundFileRequests()
 
 void TestCtcp::withoutDccPartNothingHappens()
 {
-    DispatcherRig rig;
-    rig.dispatcher.setDccRequests(nullptr);
+    DispatcherRig rig(false);
     rig.line(":bob!b@h PRIVMSG Me :" + ctcp("DCC SEND f 1 2 3"));
     rig.line(":bob!b@h PRIVMSG Me :hello");
     QVERIFY(rig.host.sent.isEmpty());

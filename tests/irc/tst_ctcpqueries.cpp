@@ -1,12 +1,16 @@
+#include "base/Clock.h"
 #include "base/Events.h"
+#include "base/Scheduler.h"
 #include "base/StatusLog.h"
 #include "chat/ChatWindow.h"
 #include "chat/Transcript.h"
 #include "chat/WindowList.h"
 #include "irc/CtcpReplies.h"
+#include "irc/IgnoreList.h"
 #include "irc/InquiryAsker.h"
 #include "irc/Inquiries.h"
 #include "irc/InquiryAnswerActions.h"
+#include "irc/NotifyList.h"
 #include "support/FakeWindowHost.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TranscriptLines.h"
@@ -22,18 +26,18 @@ const QDateTime start = QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
 
 struct Rig
 {
-    Rig() { inquiries.setClock([this] { return clock; }); }
-
-    QDateTime clock = start;
+    ManualClock clock{start};
     FakeWindowHost host;
     WindowList windows{host};
     Transcript statusChat;
     StatusLog statusLog;
     Events events;
     ScriptedPrompts prompts;
-    Inquiries inquiries;
-    InquiryAnswerActions results{inquiries, statusChat, statusLog, events, prompts,
-                           [this](const QString &line) { host.sent << line; }};
+    Scheduler scheduler{clock};
+    IgnoreList ignores{statusLog, events, scheduler};
+    NotifyList notify{statusLog, events};
+    Inquiries inquiries{clock};
+    InquiryAnswerActions results{inquiries, statusChat, host, prompts, ignores, notify};
     InquiryAsker asker{inquiries, host};
     CtcpReplies replies{inquiries, results, host};
 };
@@ -171,7 +175,7 @@ void CtcpQueriesTest::repliesAreShownInTheAskingWindow()
     Rig rig;
     ChatWindow *window = rig.windows.createPrivateChat(QStringLiteral("Bob"), QStringLiteral("bob@h"));
     rig.asker.ctcp(CtcpQuery(query), QStringLiteral("Bob"), window);
-    rig.clock = start.addSecs(2);
+    rig.clock.setTo(start.addSecs(2));
     QVERIFY(rig.replies.replyReceived(QStringLiteral("bob"), command, body));
     QCOMPARE(transcriptLines(window->transcript()).last(), line);
     QCOMPARE(rig.host.events.size(), 1);
@@ -205,7 +209,7 @@ void CtcpQueriesTest::expiredRequestGetsNoAnswer()
 {
     Rig rig;
     rig.asker.ctcp(CtcpQuery::Version, QStringLiteral("Bob"), nullptr);
-    rig.clock = start.addSecs(Inquiries::lifetimeSeconds + 1);
+    rig.clock.setTo(start.addSecs(Inquiries::lifetimeSeconds + 1));
     rig.inquiries.expire();
     rig.replies.replyReceived(QStringLiteral("Bob"), QStringLiteral("VERSION"), QStringLiteral("late"));
     QVERIFY(rig.host.events.isEmpty());

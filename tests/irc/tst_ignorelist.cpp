@@ -1,8 +1,12 @@
+#include "base/Clock.h"
 #include "base/Events.h"
+#include "base/Scheduler.h"
 #include "base/StatusLog.h"
 #include "chat/ChatWindow.h"
+#include "chat/Identity.h"
 #include "irc/FloodGuard.h"
 #include "irc/IgnoreList.h"
+#include "support/FakeWindowHost.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -12,11 +16,15 @@ using namespace halyx;
 
 namespace {
 
+const QDateTime start = QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+
 struct Lists
 {
     StatusLog status;
     Events events;
-    IgnoreList ignores{status, events};
+    ManualClock clock{start};
+    Scheduler scheduler{clock};
+    IgnoreList ignores{status, events, scheduler};
     QSignalSpy raised{&events, &Events::raised};
     QAbstractItemModelTester tester{&ignores, QAbstractItemModelTester::FailureReportingMode::QtTest};
 
@@ -118,9 +126,14 @@ private Q_SLOTS:
     void theTimerRemovesEntriesByItself()
     {
         Lists lists;
-        lists.ignores.setTickInterval(10);
+        lists.clock.advanceSeconds(30); // the countdown starts with the entry, not on the hour
         lists.ignores.add(QStringLiteral("brief"), QStringLiteral("b@h"), 2);
-        QTRY_COMPARE(lists.ignores.count(), 0);
+        lists.clock.advanceSeconds(59);
+        QCOMPARE(lists.ignores.minutesLeftAt(0), 2);
+        lists.clock.advanceSeconds(1);
+        QCOMPARE(lists.ignores.minutesLeftAt(0), 1);
+        lists.clock.advanceSeconds(60);
+        QCOMPARE(lists.ignores.count(), 0);
         QVERIFY(!lists.ignores.timerRunning());
     }
 
@@ -156,16 +169,16 @@ class FloodGuardTest : public QObject
 
     struct Guard
     {
+        Guard() { identity.setNicknames({QStringLiteral("Me"), QStringLiteral("Me2")}, QStringLiteral("Me")); }
+
         StatusLog status;
         Events events;
-        IgnoreList ignores{status, events};
-        qint64 now = 1'000'000;
-        QString current = QStringLiteral("Me");
-        QStringList changes;
-        FloodGuard flood{status, events, ignores,
-                         FloodGuard::Hooks{[this] { return now; }, [this] { return current; },
-                                           [] { return QStringLiteral("Me2"); },
-                                           [this](const QString &nick) { changes << nick; }}};
+        ManualClock clock{start};
+        Scheduler scheduler{clock};
+        IgnoreList ignores{status, events, scheduler};
+        test::FakeWindowHost server; // connected: a nickname change goes out as NICK
+        Identity identity{server};
+        FloodGuard flood{status, events, ignores, identity, clock};
     };
 
 private Q_SLOTS:
@@ -194,7 +207,7 @@ private Q_SLOTS:
         for (int line = 1; line <= lines && floodedAt == 0; ++line) {
             if (guard.flood.isFlood(QStringLiteral("#chan"), QStringLiteral("flooder"), QStringLiteral("f@host")))
                 floodedAt = line;
-            guard.now += spacingMs;
+            guard.clock.advanceMs(spacingMs);
         }
         QCOMPARE(floodedAt, floodAtLine);
         if (floodAtLine) {
@@ -210,14 +223,14 @@ private Q_SLOTS:
         channel.flood.setLimit(1);
         channel.flood.isFlood(QStringLiteral("#chan"), QStringLiteral("x"), QStringLiteral("x@h"));
         QVERIFY(channel.flood.isFlood(QStringLiteral("#chan"), QStringLiteral("x"), QStringLiteral("x@h")));
-        QVERIFY(channel.changes.isEmpty());
+        QVERIFY(channel.server.sent.isEmpty());
 
         Guard privately;
         privately.flood.setLimit(1);
         QSignalSpy raised(&privately.events, &Events::raised);
         privately.flood.isFlood(QStringLiteral("Me"), QStringLiteral("x"), QStringLiteral("x@h"));
         QVERIFY(privately.flood.isFlood(QStringLiteral("Me"), QStringLiteral("x"), QStringLiteral("x@h")));
-        QCOMPARE(privately.changes, QStringList{QStringLiteral("Me2")});
+        QCOMPARE(privately.server.sent, QStringList{QStringLiteral("NICK Me2")});
         QCOMPARE(privately.status.last(), QStringLiteral("WARNING!  Due to Flooding, your Nickname is being changed to Me2."));
         bool flooded = false;
         for (const QList<QVariant> &event : raised)

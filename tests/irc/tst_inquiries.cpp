@@ -1,9 +1,14 @@
+#include "base/Clock.h"
 #include "base/Events.h"
+#include "base/Scheduler.h"
 #include "base/StatusLog.h"
 #include "chat/ChatWindow.h"
 #include "chat/Transcript.h"
+#include "irc/IgnoreList.h"
 #include "irc/Inquiries.h"
 #include "irc/InquiryAnswerActions.h"
+#include "irc/NotifyList.h"
+#include "support/FakeWindowHost.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TranscriptLines.h"
 #include "themes/Theme.h"
@@ -20,21 +25,17 @@ namespace {
 
 const QDateTime start = QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
 
-// The inquiry list with a clock the test moves, the results acting on it, and what they send,
-// say and write.
+// The inquiry list with a clock the test moves, the results acting on it with real ignore and
+// notify lists, and what they send, say and write.
 struct Bench
 {
-    Bench()
+    // Events raised as "name:argument,argument".
+    QStringList raised() const
     {
-        inquiries.setClock([this] { return clock; });
-        results.setIgnoreUser([this](const QString &nick, const QString &userHost, int minutes) {
-            ignored << QStringLiteral("%1 %2 %3").arg(nick, userHost).arg(minutes);
-            return acceptIgnore;
-        });
-        QObject::connect(&events, &Events::raised, &events,
-                         [this](ChatWindow *, const QString &name, const QStringList &arguments) {
-                             raised << name + u':' + arguments.join(u',');
-                         });
+        QStringList names;
+        for (const FakeWindowHost::RaisedEvent &event : core.events)
+            names << event.name + u':' + event.arguments.join(u',');
+        return names;
     }
 
     ChatWindow *window(const QString &name = QStringLiteral("#chan"))
@@ -43,18 +44,20 @@ struct Bench
         return windows.back().get();
     }
 
-    QDateTime clock = start;
-    Inquiries inquiries;
+    ManualClock clock{start};
+    Inquiries inquiries{clock};
     Transcript statusChat;
-    StatusLog status;
-    Events events;
+    FakeWindowHost core;
+    const QStringList &sent = core.sent;
+    const QStringList &status = core.status;
+    // The user lists say their own things apart from the results.
+    StatusLog listStatus;
+    Events listEvents;
+    Scheduler scheduler{clock};
+    IgnoreList ignores{listStatus, listEvents, scheduler};
+    NotifyList notify{listStatus, listEvents};
     ScriptedPrompts prompts;
-    QStringList sent;
-    QStringList ignored;
-    QStringList raised;
-    bool acceptIgnore = true;
-    InquiryAnswerActions results{inquiries, statusChat, status, events, prompts,
-                           [this](const QString &line) { sent << line; }};
+    InquiryAnswerActions results{inquiries, statusChat, core, prompts, ignores, notify};
     std::vector<std::unique_ptr<ChatWindow>> windows;
 };
 
@@ -123,16 +126,16 @@ void InquiriesTest::expiresAfterTheLifetime()
 {
     Bench bench;
     const quint64 old = bench.inquiries.create(InquiryKind::Whois, InquiryPurpose::Display, QStringLiteral("a"));
-    bench.clock = start.addSecs(300);
+    bench.clock.setTo(start.addSecs(300));
     const quint64 young = bench.inquiries.create(InquiryKind::Whois, InquiryPurpose::Display, QStringLiteral("a"));
 
-    bench.clock = start.addSecs(Inquiries::lifetimeSeconds);
+    bench.clock.setTo(start.addSecs(Inquiries::lifetimeSeconds));
     QCOMPARE(bench.inquiries.expire(), 0); // exactly the lifetime old: not older
-    bench.clock = start.addSecs(Inquiries::lifetimeSeconds + 1);
+    bench.clock.setTo(start.addSecs(Inquiries::lifetimeSeconds + 1));
     QCOMPARE(bench.inquiries.expire(), 1);
     QVERIFY(!bench.inquiries.byId(old));
     QVERIFY(bench.inquiries.byId(young));
-    bench.clock = start.addSecs(300 + Inquiries::lifetimeSeconds + 1);
+    bench.clock.setTo(start.addSecs(300 + Inquiries::lifetimeSeconds + 1));
     QCOMPARE(bench.inquiries.expire(), 1);
     QCOMPARE(bench.inquiries.count(), 0);
 }
@@ -150,7 +153,7 @@ void InquiriesTest::expiringALookUpFreesIt()
     Bench bench;
     bench.inquiries.create(InquiryKind(kind), InquiryPurpose::Display, QStringLiteral("Bob"));
     bench.inquiries.setPendingLookUp(QStringLiteral("bob"));
-    bench.clock = start.addSecs(Inquiries::lifetimeSeconds + 1);
+    bench.clock.setTo(start.addSecs(Inquiries::lifetimeSeconds + 1));
     bench.inquiries.expire();
     QVERIFY(bench.inquiries.pendingLookUp().isEmpty());
 }
@@ -339,23 +342,26 @@ void InquiriesTest::ignorePurposes()
     const quint64 id = bench.inquiries.create(InquiryKind::Whois, InquiryPurpose(purpose), QStringLiteral("Bob"));
     bench.inquiries.byId(id)->whois.userHost = QStringLiteral("~bob@h");
     bench.results.show(id);
-    QCOMPARE(bench.ignored, QStringList{QStringLiteral("Bob ~bob@h %1").arg(minutes)});
+    QCOMPARE(bench.ignores.count(), 1);
+    QCOMPARE(bench.ignores.nicknameAt(0), QStringLiteral("Bob"));
+    QCOMPARE(bench.ignores.addressAt(0), QStringLiteral("~bob@h"));
+    QCOMPARE(bench.ignores.minutesLeftAt(0), minutes);
     QCOMPARE(bench.status.last(), QStringLiteral("Now Ignoring Bob (~bob@h") + ending);
 
     // When the ignore list refuses (full, or ignored already), nothing claims it happened.
     Bench refusing;
-    refusing.acceptIgnore = false;
+    refusing.ignores.add(QStringLiteral("Bob"), QStringLiteral("~bob@h"), IgnoreList::permanent);
     const quint64 other = refusing.inquiries.create(InquiryKind::Whois, InquiryPurpose(purpose), QStringLiteral("Bob"));
+    refusing.inquiries.byId(other)->whois.userHost = QStringLiteral("~bob@h");
     refusing.results.show(other);
-    QCOMPARE(refusing.ignored.size(), 1);
-    QVERIFY(refusing.status.all().isEmpty());
+    QCOMPARE(refusing.ignores.count(), 1);
+    QCOMPARE(refusing.listStatus.last(), QStringLiteral("Already ignoring ~bob@h (Bob)."));
+    QVERIFY(refusing.status.isEmpty());
 }
 
 void InquiriesTest::radarWaitsForAWatchedNickname()
 {
     Bench bench;
-    QStringList watched;
-    bench.results.setIsWatched([&](const QString &nick) { return watched.contains(nick, Qt::CaseInsensitive); });
     QSignalSpy results(&bench.results, &InquiryAnswerActions::radarResultReady);
     const quint64 id = bench.inquiries.create(InquiryKind::Whois, InquiryPurpose::Radar, QStringLiteral("Bob"));
     bench.inquiries.byId(id)->whois.userHost = QStringLiteral("~bob@h");
@@ -364,7 +370,7 @@ void InquiriesTest::radarWaitsForAWatchedNickname()
     QCOMPARE(results.count(), 0);
     QVERIFY(bench.inquiries.byId(id)); // waits until it expires
 
-    watched << QStringLiteral("BOB");
+    bench.notify.setNicknames({QStringLiteral("BOB")});
     bench.results.show(id);
     QCOMPARE(results.count(), 1);
     const RadarResult result = results.first().first().value<RadarResult>();
@@ -404,7 +410,7 @@ void InquiriesTest::userhostWithAHostNameIsLookedUp()
     const QString last = transcriptLines(chat->transcript()).last();
     QVERIFY2(last == QStringLiteral("- Bob is at 127.0.0.1") || last == QStringLiteral("- Bob is at ::1"), qPrintable(last));
     QVERIFY(bench.inquiries.pendingLookUp().isEmpty());
-    QCOMPARE(bench.raised, QStringList{QStringLiteral("Response to my dns:Bob,") + last.section(u' ', 4)});
+    QCOMPARE(bench.raised(), QStringList{QStringLiteral("Response to my dns:Bob,") + last.section(u' ', 4)});
     QCOMPARE(running.count(), 2);
     QCOMPARE(running.last().first().toBool(), false);
 }
@@ -426,7 +432,7 @@ void InquiriesTest::lookUpAnswerAfterDisconnectIsDropped()
     const QStringList lines = transcriptLines(chat->transcript());
     QCOMPARE(lines.size(), before + 1);
     QVERIFY(lines.last().startsWith(QStringLiteral("- Amy is at ")));
-    QCOMPARE(bench.raised.size(), 1);
+    QCOMPARE(bench.raised().size(), 1);
 }
 
 QTEST_MAIN(InquiriesTest)

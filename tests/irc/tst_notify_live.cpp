@@ -1,6 +1,9 @@
 // The notify list against a real server: a watched user on line is announced after the login
-// and asked for details; leaving is noticed at the next poll.
+// and asked for details; leaving is noticed at the next poll, two minutes on by the client's clock.
 #include "app/Client.h"
+#include "base/Clock.h"
+#include "irc/InquiryAsker.h"
+#include "irc/Inquiries.h"
 #include "irc/NotifyList.h"
 #include "net/ServerConnection.h"
 #include "support/ClientFixture.h"
@@ -28,14 +31,16 @@ private Q_SLOTS:
         ScriptedPeer friendPeer;
         QVERIFY(friendPeer.connectAndRegister(server.host(), server.port(), QStringLiteral("Buddy")));
 
+        ManualClock clock(QDateTime::currentDateTimeUtc());
         ClientFixture fixture;
+        fixture.useClock(clock);
         fixture.setServer(server.host(), QString::number(server.port()));
         fixture.start();
         fixture.client().notifyList().setNicknames({QStringLiteral("buddy"), QStringLiteral("absent")});
-        fixture.client().connection().setHousekeepingInterval(200);
         fixture.connectToServer();
 
-        QTRY_VERIFY_WITH_TIMEOUT(fixture.sawRaw(QStringLiteral("> ISON buddy absent")), waitMs);
+        const QString ison = QStringLiteral("> ISON buddy absent");
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.sawRaw(ison), waitMs);
         QTRY_VERIFY_WITH_TIMEOUT(fixture.status().contains(QStringLiteral("buddy is on IRC.")), waitMs);
         NotifyList &notify = fixture.client().notifyList();
         QVERIFY(notify.isOnline(0));
@@ -44,9 +49,24 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(fixture.sawRaw(QStringLiteral("> WHOIS buddy")), waitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!notify.detail(0, NotifyList::NameColumn).isEmpty(), waitMs);
 
+        // A question nobody answers is swept away once it is older than an inquiry lives.
+        fixture.client().asker().ctcp(CtcpQuery::Version, QStringLiteral("absent"), nullptr);
+        QVERIFY(fixture.client().inquiries().count() >= 1);
+
         friendPeer.sendLine(QStringLiteral("QUIT :gone"));
+        // The server has dealt with the quit once it closes the friend's connection.
+        QTRY_VERIFY_WITH_TIMEOUT(!friendPeer.isConnected(), waitMs);
+        // The next poll comes two minutes after the login, not a moment sooner.
+        clock.advanceSeconds(NotifyList::pollIntervalMs / 1000 - 1);
+        QCOMPARE(fixture.raw().count(ison), 1);
+        clock.advanceSeconds(1);
+        QCOMPARE(fixture.raw().count(ison), 2);
         QTRY_VERIFY_WITH_TIMEOUT(fixture.status().contains(QStringLiteral("buddy has Left IRC.")), waitMs);
         QVERIFY(!notify.isOnline(0));
+        QVERIFY(fixture.client().inquiries().count() >= 1); // two minutes old: not expired yet
+        clock.advanceSeconds(Inquiries::lifetimeSeconds);
+        QCOMPARE(fixture.raw().count(ison), 3);
+        QCOMPARE(fixture.client().inquiries().count(), 0);
     }
 };
 

@@ -1,12 +1,16 @@
+#include "base/Clock.h"
 #include "base/Events.h"
+#include "base/Scheduler.h"
 #include "base/StatusLog.h"
 #include "chat/ChatWindow.h"
 #include "chat/NickList.h"
 #include "chat/Transcript.h"
 #include "chat/WindowList.h"
+#include "irc/IgnoreList.h"
 #include "irc/Inquiries.h"
 #include "irc/InquiryReplyCollector.h"
 #include "irc/InquiryAnswerActions.h"
+#include "irc/NotifyList.h"
 #include "irc/Numerics.h"
 #include "irc/ServerFeatures.h"
 #include "support/FakeWindowHost.h"
@@ -31,9 +35,12 @@ struct Rig
     Events events;
     ScriptedPrompts prompts;
     ServerFeatures features;
-    Inquiries inquiries;
-    InquiryAnswerActions results{inquiries, statusChat, statusLog, events, prompts,
-                           [this](const QString &line) { host.sent << line; }};
+    ManualClock clock{QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC)};
+    Scheduler scheduler{clock};
+    IgnoreList ignores{statusLog, events, scheduler};
+    NotifyList notify{statusLog, events};
+    Inquiries inquiries{clock};
+    InquiryAnswerActions results{inquiries, statusChat, host, prompts, ignores, notify};
     InquiryReplyCollector replies{inquiries, results, host};
     Numerics numerics{{windows, host, statusChat, features, replies}};
 

@@ -55,7 +55,6 @@ private Q_SLOTS:
     void identResponderAnswersOnce();
     void identOnThePrivilegedPort();
     void identPortTakenIsReportedOnce();
-    void housekeepingTicksAfterLogin();
 };
 
 void ServerConnectionTest::connectsRegistersAndAnswersThePing()
@@ -408,24 +407,6 @@ void ServerConnectionTest::identPortTakenIsReportedOnce()
     }
     const QString port = QString::number(squatter.serverPort());
     QCOMPARE(fixture.status().filter(QStringLiteral("Can't answer ident requests on port ") + port).size(), 1);
-}
-
-void ServerConnectionTest::housekeepingTicksAfterLogin()
-{
-    NgircdServer server;
-    QVERIFY2(server.start(), qPrintable(server.errorText()));
-    ClientFixture fixture;
-    fixture.setServer(server.host(), QString::number(server.port()));
-    fixture.start();
-    fixture.client().connection().setHousekeepingInterval(20);
-    QSignalSpy due(&fixture.client().connection(), &ServerConnection::housekeepingDue);
-    fixture.connectToServer();
-    QTRY_VERIFY_WITH_TIMEOUT(ready(fixture), waitMs);
-    QVERIFY(due.wait(5000));
-    fixture.client().connectActions().disconnectFromServer();
-    const int after = int(due.count());
-    QTest::qWait(100);
-    QCOMPARE(int(due.count()), after);
 }
 
 // A GUI application: the status chat view measures its text in real fonts.

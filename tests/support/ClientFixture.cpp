@@ -33,7 +33,7 @@ void ClientFixture::start()
     temp.writeSettings(ini);
     temp.writeFile(ServerTree::fileName(),
                    "SERVER LIST\r\n\tTests\r\n\t\tLocal\r\n\t\t\tHOST: " + host.toUtf8() + "\r\n\t\t\tPORT: " + ports.toUtf8() + "\r\n");
-    owned = std::make_unique<Client>(temp.folder());
+    owned = givenClock ? std::make_unique<Client>(temp.folder(), *givenClock) : std::make_unique<Client>(temp.folder());
     owned->setPrompts(&scripted);
     owned->connection().ident().setPort(freeLoopbackPort());
     owned->connection().setConnectTimeout(10000);

@@ -8,6 +8,10 @@
 
 #include <memory>
 
+namespace halyx {
+class Clock;
+}
+
 namespace halyx::test {
 
 // A headless client on a temporary program folder whose server list holds one server (folder
@@ -21,6 +25,8 @@ public:
 
     // Rewrites the server entry before start() reads the list.
     void setServer(const QString &host, const QString &ports);
+    // The clock the client reads instead of the system's (before start()).
+    void useClock(Clock &clock) { givenClock = &clock; }
     void start();
 
     Client &client() { return *owned; }
@@ -43,6 +49,7 @@ private:
     QString host = QStringLiteral("127.0.0.1");
     QString ports = QStringLiteral("6667");
     QStringList rawLines;
+    Clock *givenClock = nullptr;
 };
 
 } // namespace halyx::test

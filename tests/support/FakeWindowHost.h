@@ -6,7 +6,8 @@
 
 namespace halyx::test {
 
-// A window host that records what the window layer sends, says and raises.
+// A window host that records what the window layer sends, says and raises; also the core
+// services for the parts that need only those.
 class FakeWindowHost : public WindowHost
 {
 public:
@@ -21,12 +22,20 @@ public:
     QStringList status;
     QList<RaisedEvent> events;
     QString nickname = QStringLiteral("Me");
+    // Whether lines go out; while false nothing is sent and sendLine says so.
+    bool connected = true;
     bool autoLog = false;
     bool ignoreAll = false;
     QString leave;
     QString logs;
 
-    void sendLine(const QString &line) override { sent << line; }
+    bool sendLine(const QString &line) override
+    {
+        if (!connected)
+            return false;
+        sent << line;
+        return true;
+    }
     void statusOutput(const QString &text) override { status << text; }
     void raiseEvent(ChatWindow *window, const QString &name, const QStringList &arguments) override
     {

@@ -1,0 +1,31 @@
+#include "app/ClientServices.h"
+
+#include "app/Client.h"
+#include "base/Events.h"
+#include "base/StatusLog.h"
+#include "chat/Identity.h"
+#include "net/ServerConnection.h"
+
+namespace halyx {
+
+bool ClientServices::sendLine(const QString &line)
+{
+    return client.connection().sendLine(line);
+}
+
+void ClientServices::statusOutput(const QString &text)
+{
+    client.statusLog().add(text);
+}
+
+void ClientServices::raiseEvent(ChatWindow *window, const QString &name, const QStringList &arguments)
+{
+    client.events().raise(window, name, arguments);
+}
+
+QString ClientServices::ownNickname() const
+{
+    return client.identity().currentNickname();
+}
+
+} // namespace halyx

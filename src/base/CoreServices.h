@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace halyx {
+
+class ChatWindow;
+
+// What almost every part of the client needs from the rest: a line to the server, a message on
+// the status list, a named event, and the nickname in use. The client implements it once; wider
+// interfaces (the window and command hosts) extend it with their own needs.
+class CoreServices
+{
+public:
+    virtual ~CoreServices() = default;
+
+    // Sends a line to the server; false when no connection takes lines (nothing went out).
+    virtual bool sendLine(const QString &line) = 0;
+    virtual void statusOutput(const QString &text) = 0;
+    virtual void raiseEvent(ChatWindow *window, const QString &name, const QStringList &arguments) = 0;
+    virtual QString ownNickname() const = 0;
+};
+
+// Implements the core services of a wider interface by handing them to one shared
+// implementation, so each host only adds what differs.
+template <class Interface>
+class CoreServicesVia : public Interface
+{
+public:
+    explicit CoreServicesVia(CoreServices &core) : core(core) {}
+
+    bool sendLine(const QString &line) override { return core.sendLine(line); }
+    void statusOutput(const QString &text) override { core.statusOutput(text); }
+    void raiseEvent(ChatWindow *window, const QString &name, const QStringList &arguments) override
+    {
+        core.raiseEvent(window, name, arguments);
+    }
+    QString ownNickname() const override { return core.ownNickname(); }
+
+protected:
+    CoreServices &core;
+};
+
+} // namespace halyx
