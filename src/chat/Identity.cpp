@@ -1,5 +1,6 @@
 #include "chat/Identity.h"
 
+#include "base/OutgoingLines.h"
 #include "base/Settings.h"
 #include "chat/FormatCodes.h"
 
@@ -35,7 +36,7 @@ void Identity::requestNickname(const QString &nick)
     }
     if (nick == current)
         return;
-    server.send(QStringLiteral("NICK ") + nick);
+    server.send(OutgoingLines::nick(nick));
     server.status(QStringLiteral("Trying to your change Nickname to ") + nick + QStringLiteral("."));
 }
 
@@ -44,10 +45,10 @@ void Identity::switchAway(bool away, const QString &message)
     if (!server.isConnected || !server.isConnected())
         return;
     if (away) {
-        server.send(QStringLiteral("AWAY :") + FormatCodes::toWire(message));
+        server.send(OutgoingLines::away(FormatCodes::toWire(message)));
         server.status(QStringLiteral("You are now AWAY"));
     } else {
-        server.send(QStringLiteral("AWAY"));
+        server.send(OutgoingLines::back());
         server.status(QStringLiteral("You are no longer AWAY"));
     }
 }

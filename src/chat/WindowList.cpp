@@ -1,5 +1,6 @@
 #include "chat/WindowList.h"
 
+#include "base/OutgoingLines.h"
 #include "chat/ChatWindow.h"
 #include "chat/PickerState.h"
 #include "chat/WindowHost.h"
@@ -178,7 +179,7 @@ void WindowList::joinByName(const QString &channel)
         host.statusOutput(QStringLiteral("You are already on ") + name + QStringLiteral("."));
         return;
     }
-    host.sendLine(QStringLiteral("JOIN ") + name);
+    host.sendLine(OutgoingLines::join(name));
     host.statusOutput(QStringLiteral("Trying to Join ") + name + QStringLiteral("."));
 }
 
@@ -301,8 +302,8 @@ void WindowList::leave(ChatWindow *window)
     const QString channel = window->channelName();
     const QString message = host.leaveMessage();
     if (!message.isEmpty())
-        host.sendLine(QStringLiteral("PRIVMSG ") + channel + QStringLiteral(" :") + message);
-    host.sendLine(QStringLiteral("PART :") + channel);
+        host.sendLine(OutgoingLines::privmsg(channel, message));
+    host.sendLine(OutgoingLines::part(channel));
     host.statusOutput(QStringLiteral("Left ") + channel + QStringLiteral("."));
     closeWindow(window);
 }

@@ -1,5 +1,6 @@
 #include "commands/CommandInterpreter.h"
 
+#include "base/OutgoingLines.h"
 #include "chat/ChatWindow.h"
 #include "chat/FormatCodes.h"
 #include "chat/NickList.h"
@@ -16,8 +17,6 @@
 namespace halyx {
 
 namespace {
-
-const QChar ctcp(0x01);
 
 struct Context
 {
@@ -94,10 +93,11 @@ void CommandInterpreter::show(ChatWindow *chat, const QString &text, int style)
     showIn(host, chat, text, LineKind(style));
 }
 
-void CommandInterpreter::sendMessage(const QString &command, const QString &target, const QString &text)
+void CommandInterpreter::sendMessage(MessageLine build, const QString &target, const QString &text)
 {
-    for (const QString &piece : MessageSplitter::split(text, MessageSplitter::budgetFor(command, target)))
-        host.sendLine(command + QLatin1Char(' ') + target + QStringLiteral(" :") + piece);
+    // The line built with no text is the part every piece shares.
+    for (const QString &piece : MessageSplitter::split(text, MessageSplitter::budgetAfter(build(target, QString()))))
+        host.sendLine(build(target, piece));
 }
 
 void CommandInterpreter::submit(ChatWindow *chat, const QString &typed)
@@ -128,7 +128,7 @@ void CommandInterpreter::sendPlainText(ChatWindow *chat, const QString &text)
         if (chat->kind() == ChatKind::DccChat)
             host.sendOverDcc(chat, line + QLatin1Char('\n'));
         else
-            sendMessage(QStringLiteral("PRIVMSG"), chat->label(), line);
+            sendMessage(&OutgoingLines::privmsg, chat->label(), line);
         show(chat, QStringLiteral("<") + own + QStringLiteral("> ") + line, int(LineKind::You));
     }
 }
@@ -148,9 +148,9 @@ bool CommandInterpreter::makeRequest(ChatWindow *chat, const QString &text)
     if (chat->kind() == ChatKind::DccChat)
         host.sendOverDcc(chat, rawRest + QStringLiteral("\r\n"));
     if (host.requestsGoPrivately() || !chat->isChannel())
-        host.sendLine(QStringLiteral("PRIVMSG ") + nickname + QStringLiteral(" :") + line);
+        host.sendLine(OutgoingLines::privmsg(nickname, line));
     else
-        host.sendLine(QStringLiteral("PRIVMSG ") + chat->channelName() + QStringLiteral(" :") + line);
+        host.sendLine(OutgoingLines::privmsg(chat->channelName(), line));
     show(chat, QStringLiteral("- Requesting ") + asked + QStringLiteral(" from ") + nickname + QStringLiteral("."),
          int(LineKind::Server));
     if (chat->kind() == ChatKind::DccChat)
@@ -175,7 +175,7 @@ void CommandInterpreter::sendTextFile(ChatWindow *chat, const QString &target, c
             continue;
         }
         show(chat, QStringLiteral("<") + own + QStringLiteral("> ") + line, int(LineKind::You));
-        sendMessage(QStringLiteral("PRIVMSG"), target, line);
+        sendMessage(&OutgoingLines::privmsg, target, line);
     }
 }
 
@@ -213,7 +213,7 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
         {"/notice", false, [server](I &i, H &, const C &c, const QString &rest) {
              const auto [destination, message] = splitFirst(rest);
              i.show(c.chat, QStringLiteral("-- Notice to ") + destination + QStringLiteral(": ") + message, server);
-             i.sendMessage(QStringLiteral("NOTICE"), destination, message);
+             i.sendMessage(&OutgoingLines::notice, destination, message);
          }},
         {"/statusclear", false, [](I &, H &h, const C &, const QString &) { h.clearStatus(); }},
         {"/showtopic", false, [server](I &i, H &, const C &c, const QString &) {
@@ -247,33 +247,33 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
         {"/time", false, [](I &, H &h, const C &c, const QString &rest) { h.askTime(c.chat, rest.trimmed()); }},
         {"/action", false, [you](I &i, H &h, const C &c, const QString &rest) {
              i.show(c.chat, QStringLiteral("* ") + h.ownNickname() + QLatin1Char(' ') + rest, you);
-             h.sendLine(QStringLiteral("PRIVMSG ") + c.target + QStringLiteral(" :") + ctcp + QStringLiteral("ACTION ") + rest + ctcp);
+             h.sendLine(OutgoingLines::action(c.target, rest));
          }},
         {"/me", false, [you](I &i, H &h, const C &c, const QString &rest) {
              i.show(c.chat, QStringLiteral("* ") + h.ownNickname() + QLatin1Char(' ') + rest, you);
-             h.sendLine(QStringLiteral("PRIVMSG ") + c.target + QStringLiteral(" :") + ctcp + QStringLiteral("ACTION ") + rest + ctcp);
+             h.sendLine(OutgoingLines::action(c.target, rest));
          }},
         {"/msg", false, [server](I &i, H &, const C &c, const QString &rest) {
              const auto [destination, message] = splitFirst(rest);
              i.show(c.chat, QStringLiteral("-- Message to ") + destination + QStringLiteral(": ") + message, server);
-             i.sendMessage(QStringLiteral("PRIVMSG"), destination, message);
+             i.sendMessage(&OutgoingLines::privmsg, destination, message);
          }},
         {"/ctcp", false, [server](I &i, H &h, const C &c, const QString &rest) {
              const auto [destination, message] = splitFirst(rest);
              i.show(c.chat, QStringLiteral("-- CTCP to ") + destination + QStringLiteral(": ") + message, server);
-             h.sendLine(QStringLiteral("PRIVMSG ") + destination + QStringLiteral(" :") + ctcp + message + ctcp);
+             h.sendLine(OutgoingLines::ctcpRequest(destination, message));
          }},
         {"/kick", true, [](I &, H &h, const C &c, const QString &rest) {
              const auto [nickname, reason] = splitFirst(rest);
-             h.sendLine(QStringLiteral("KICK ") + c.target + QLatin1Char(' ') + nickname + QStringLiteral(" :") + reason);
+             h.sendLine(OutgoingLines::kick(c.target, nickname, reason));
          }},
         {"/invite", false, [](I &, H &h, const C &, const QString &rest) {
              const auto [nickname, channel] = splitFirst(rest);
-             h.sendLine(QStringLiteral("INVITE ") + nickname + QLatin1Char(' ') + channel);
+             h.sendLine(OutgoingLines::invite(nickname, channel));
              h.statusOutput(QStringLiteral("Invited ") + nickname + QStringLiteral(" to ") + channel + QStringLiteral("."));
          }},
         {"/topic", true, [](I &, H &h, const C &c, const QString &rest) {
-             h.sendLine(QStringLiteral("TOPIC ") + c.target + QStringLiteral(" :") + rest);
+             h.sendLine(OutgoingLines::setTopic(c.target, rest));
          }},
         {"/omsg", true, [server](I &i, H &h, const C &c, const QString &rest) {
              if (!c.chat || c.chat->ownStatus() != OwnStatus::Operator || !c.chat->nickList())
@@ -285,7 +285,7 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
                      break;
                  const QString nick = members.nickAt(row);
                  if (nick.compare(h.ownNickname(), Qt::CaseInsensitive) != 0)
-                     i.sendMessage(QStringLiteral("PRIVMSG"), nick, rest);
+                     i.sendMessage(&OutgoingLines::privmsg, nick, rest);
              }
          }},
         {"/mode", false, [server](I &i, H &h, const C &c, const QString &rest) {
@@ -295,11 +295,11 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
              const QString argument = words.mid(2).join(QLatin1Char(' '));
              const QString text = words.value(0) + QLatin1Char(' ') + words.value(1) + QLatin1Char(' ') + argument;
              i.show(c.chat, QStringLiteral("-- MODE: ") + text, server);
-             h.sendLine(QStringLiteral("MODE ") + text.trimmed());
+             h.sendLine(OutgoingLines::mode(words.value(0), words.value(1), argument));
          }},
         {"/sound", false, [server](I &i, H &h, const C &c, const QString &rest) {
              i.show(c.chat, QStringLiteral("* ") + h.ownNickname() + QStringLiteral(" Plays ") + rest, server);
-             h.sendLine(QStringLiteral("PRIVMSG ") + c.target + QStringLiteral(" :") + ctcp + QStringLiteral("SOUND ") + rest + ctcp);
+             h.sendLine(OutgoingLines::sound(c.target, rest));
          }},
         {"/names", false, [server](I &i, H &h, const C &c, const QString &rest) {
              const QString name = rest.trimmed();

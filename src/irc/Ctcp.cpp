@@ -1,5 +1,6 @@
 #include "irc/Ctcp.h"
 
+#include "base/OutgoingLines.h"
 #include "base/Settings.h"
 #include "chat/ChatWindow.h"
 #include "chat/FormatCodes.h"
@@ -21,17 +22,12 @@ namespace Ctcp {
 
 bool isCtcp(const QString &text)
 {
-    return text.size() >= 2 && text.front() == marker && text.back() == marker;
+    return text.size() >= 2 && text.front() == OutgoingLines::ctcpMarker && text.back() == OutgoingLines::ctcpMarker;
 }
 
 QString body(const QString &text)
 {
     return text.mid(1, text.size() - 2);
-}
-
-QString wrap(const QString &body)
-{
-    return marker + body + marker;
 }
 
 } // namespace Ctcp
@@ -51,11 +47,6 @@ const std::array dccRoutes{
     DccRoute{QLatin1StringView("dcc chat chat"), &DccRequests::chatOffered},
     DccRoute{QLatin1StringView("dcc resume"), &DccRequests::resumeRequested},
 };
-
-QString notice(const QString &nick, const QString &ctcpBody)
-{
-    return QStringLiteral("NOTICE ") + nick + QStringLiteral(" :") + Ctcp::wrap(ctcpBody);
-}
 
 } // namespace
 
@@ -88,14 +79,14 @@ void CtcpRequests::version(const Message &m)
     const ReplyMessage &reply = parts.settings.versionReply;
     if (!reply.enabled || reply.text.trimmed().isEmpty())
         return;
-    parts.host.sendLine(notice(m.nickLower, QStringLiteral("VERSION ") + FormatCodes::toWire(reply.text)));
+    parts.host.sendLine(OutgoingLines::ctcpReply(m.nickLower, QStringLiteral("VERSION ") + FormatCodes::toWire(reply.text)));
     parts.host.raiseEvent(nullptr, QStringLiteral("Inbound VERSION"), {m.nick, m.userHost});
 }
 
 void CtcpRequests::time(const Message &m)
 {
     const QString stamp = QLocale().toString(now(), QLocale::LongFormat);
-    parts.host.sendLine(notice(m.nickLower, QStringLiteral("TIME ") + stamp));
+    parts.host.sendLine(OutgoingLines::ctcpReply(m.nickLower, QStringLiteral("TIME ") + stamp));
     sendReplyMessage(m.nickLower, parts.settings.timeReply.text, parts.settings.timeReply.enabled);
     parts.host.raiseEvent(nullptr, QStringLiteral("Inbound TIME"), {m.nick, m.userHost});
 }
@@ -103,7 +94,7 @@ void CtcpRequests::time(const Message &m)
 void CtcpRequests::ping(const Message &m, const QString &body)
 {
     // The body goes back unchanged, so the asker can work out the round trip from it.
-    parts.host.sendLine(notice(m.nickLower, body));
+    parts.host.sendLine(OutgoingLines::ctcpReply(m.nickLower, body));
     sendReplyMessage(m.nickLower, parts.settings.pingReply.text, parts.settings.pingReply.enabled);
     parts.host.raiseEvent(nullptr, QStringLiteral("Inbound PING"), {m.nick, m.userHost});
 }
@@ -112,7 +103,7 @@ void CtcpRequests::sendReplyMessage(const QString &nick, const QString &text, bo
 {
     // An empty message would only earn an error from the server.
     if (enabled && !text.trimmed().isEmpty())
-        parts.host.sendLine(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :") + FormatCodes::toWire(text));
+        parts.host.sendLine(OutgoingLines::privmsg(nick, FormatCodes::toWire(text)));
 }
 
 void CtcpRequests::action(const Message &m, const QString &body)

@@ -17,14 +17,10 @@ struct Settings;
 // CTCP: text a PRIVMSG or NOTICE carries between two 0x01 bytes.
 namespace Ctcp {
 
-inline constexpr QChar marker{0x01};
-
 // Whether text is a CTCP message: it begins and ends with 0x01 (a lone 0x01 is not one).
 bool isCtcp(const QString &text);
-// The text between the two 0x01 bytes.
+// The text between the two 0x01 bytes. (Outgoing CTCP text is built by OutgoingLines.)
 QString body(const QString &text);
-// body wrapped in 0x01 bytes.
-QString wrap(const QString &body);
 
 } // namespace Ctcp
 

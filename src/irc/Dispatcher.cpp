@@ -1,5 +1,6 @@
 #include "irc/Dispatcher.h"
 
+#include "base/OutgoingLines.h"
 #include "base/Settings.h"
 #include "chat/ChatWindow.h"
 #include "chat/FormatCodes.h"
@@ -147,7 +148,7 @@ void Dispatcher::onJoin(const Message &m)
         status(QStringLiteral("Joined ") + channel);
         raise(nullptr, Event::youJoining, {channel});
         // The reply (324) comes back as a mode report and sets the window's mode fields.
-        send(QStringLiteral("MODE ") + channel);
+        send(OutgoingLines::mode(channel));
         return;
     }
     ChatWindow *window = parts.windows.findChannel(channel);
@@ -247,7 +248,7 @@ void Dispatcher::onInvite(const Message &m)
     status(m.nick + QStringLiteral(" has Invited you to ") + channel + QLatin1Char('.'));
     // Only a channel name is joined: "JOIN 0" would leave every channel.
     if (parts.settings.joinOnInvite && isChannel(channel)) {
-        send(QStringLiteral("JOIN ") + channel);
+        send(OutgoingLines::join(channel));
         status(QStringLiteral("Trying to Join ") + channel + QLatin1Char('.'));
     }
 }
@@ -326,7 +327,7 @@ void Dispatcher::answerWhileAway(const Message &m)
     if (away.isEmpty() || awayAnswered.contains(m.nickLower))
         return;
     awayAnswered.insert(m.nickLower);
-    send(QStringLiteral("PRIVMSG ") + m.nick + QStringLiteral(" :") + FormatCodes::toWire(away));
+    send(OutgoingLines::privmsg(m.nick, FormatCodes::toWire(away)));
 }
 
 void Dispatcher::onNotice(const Message &m)

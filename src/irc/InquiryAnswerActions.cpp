@@ -1,6 +1,7 @@
 #include "irc/InquiryAnswerActions.h"
 
 #include "base/Events.h"
+#include "base/OutgoingLines.h"
 #include "base/Prompts.h"
 #include "base/StatusLog.h"
 #include "chat/ChatWindow.h"
@@ -182,9 +183,9 @@ void InquiryAnswerActions::banOrKick(const Inquiry &inquiry, bool kick)
         return;
     const QString mask = banMask(inquiry.whois.userHost);
     if (!mask.isEmpty())
-        send(QStringLiteral("MODE ") + channel + QStringLiteral(" +b ") + mask);
+        send(OutgoingLines::mode(channel, QStringLiteral("+b"), mask));
     if (kick)
-        send(QStringLiteral("KICK ") + channel + QStringLiteral(" :") + inquiry.target);
+        send(OutgoingLines::kick(channel, inquiry.target));
 }
 
 void InquiryAnswerActions::openBanList(const Inquiry &inquiry)
@@ -196,7 +197,7 @@ void InquiryAnswerActions::openBanList(const Inquiry &inquiry)
                             // The answer may come after the client has gone, or with no row chosen.
                             if (!guard || mask.isEmpty())
                                 return;
-                            guard->send(QStringLiteral("MODE ") + channel + QStringLiteral(" -b ") + mask);
+                            guard->send(OutgoingLines::mode(channel, QStringLiteral("-b"), mask));
                         });
 }
 

@@ -1,6 +1,7 @@
 #include "irc/NotifyList.h"
 
 #include "base/Events.h"
+#include "base/OutgoingLines.h"
 #include "base/StatusLog.h"
 
 namespace halyx {
@@ -88,8 +89,8 @@ void NotifyList::setColumnShown(Column column, bool on)
 
 QString NotifyList::isonLine() const
 {
-    const QString joined = nicknames().join(QLatin1Char(' '));
-    return joined.isEmpty() ? QString() : QStringLiteral("ISON ") + joined;
+    const QStringList all = nicknames();
+    return all.isEmpty() ? QString() : OutgoingLines::ison(all);
 }
 
 void NotifyList::setOnline(int row, bool online)

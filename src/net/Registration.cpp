@@ -1,5 +1,6 @@
 #include "net/Registration.h"
 
+#include "base/OutgoingLines.h"
 #include "chat/Identity.h"
 
 namespace halyx {
@@ -119,7 +120,7 @@ RegistrationStep Registration::normalLine(const ReplyLine &reply)
         loggedIn = true;
         step.loggedIn = true;
         if (reply.target != current && reply.target.toLower() != QStringLiteral("auth"))
-            step.send << QStringLiteral("NICK ") + current;
+            step.send << OutgoingLines::nick(current);
         step.status << QStringLiteral("Ready.");
         return step;
     case NicknameInUse:
@@ -151,7 +152,7 @@ void Registration::tryNext(RegistrationStep &step, const QString &refused, bool 
         return;
     }
     step.status << refused + QStringLiteral(" is already in use, trying ") + next + QStringLiteral(" instead...");
-    step.send << QStringLiteral("NICK ") + next;
+    step.send << OutgoingLines::nick(next);
     lastTried = next;
     tried << next;
     if (takeAsCurrent) {

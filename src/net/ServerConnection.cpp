@@ -1,5 +1,6 @@
 #include "net/ServerConnection.h"
 
+#include "base/OutgoingLines.h"
 #include "base/StatusLog.h"
 #include "chat/Identity.h"
 #include "net/IdentResponder.h"
@@ -137,8 +138,8 @@ void ServerConnection::connected()
     status.add(QStringLiteral("Connected - Logging In..."));
     const QString nickname = identity.currentNickname();
     login.start(nickname, identity.nicknames());
-    sendLine(QStringLiteral("NICK ") + nickname);
-    sendLine(QStringLiteral("USER ") + profile.userName + QStringLiteral(" empty empty :") + profile.realName);
+    sendLine(OutgoingLines::nick(nickname));
+    sendLine(OutgoingLines::user(profile.userName, profile.realName));
     if (socket)
         ownAddress = dottedAddress(socket->localAddress());
 }
@@ -229,7 +230,7 @@ void ServerConnection::handleLine(const QString &line)
     if (!line.startsWith(u':')) {
         // Answered at once; also the form without a colon, which servers may use as well.
         if (line.startsWith(QStringLiteral("PING "))) {
-            sendLine(QStringLiteral("PONG ") + line.mid(5));
+            sendLine(OutgoingLines::pong(line.mid(5)));
         } else if (line.startsWith(QStringLiteral("ERROR :"))) {
             QString text = line.mid(7);
             const qsizetype bracket = text.indexOf(u'(');
