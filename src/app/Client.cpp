@@ -98,10 +98,9 @@ void Client::wireInquiries()
     replyCollector = std::make_unique<InquiryReplyCollector>(*pending, *answers, windowHost);
     ctcpReplies = std::make_unique<CtcpReplies>(*pending, *answers, windowHost);
     numericReplies = new Numerics({*windowList, windowHost, *statusTranscript, *features, *replyCollector}, this);
-    connect(serverConnection, &ServerConnection::serverReply, numericReplies, &Numerics::handleLine);
+    connect(serverConnection, &ServerConnection::serverReply, numericReplies, &Numerics::handle);
     connect(numericReplies, &Numerics::isonReplied, notify, &NotifyList::handleIsonReply);
-    connect(numericReplies, &Numerics::channelModesReported, this,
-            [this](const QString &channelModes) { lineDispatcher->handleLine(Dispatcher::modeReportLine(channelModes)); });
+    connect(numericReplies, &Numerics::channelModesReported, lineDispatcher, &Dispatcher::applyModeReport);
     connect(lineDispatcher, &Dispatcher::ctcpReplyReceived, this,
             [this](const Message &message, const QString &command, const QString &body) {
                 ctcpReplies->replyReceived(message.nick, command, body);
@@ -118,7 +117,7 @@ void Client::wireDispatcher()
     features = std::make_unique<ServerFeatures>();
     lineDispatcher = new Dispatcher({*windowList, windowHost, *ownIdentity, values, *features}, this);
     lineDispatcher->setGate(gate.get());
-    connect(serverConnection, &ServerConnection::lineForDispatcher, lineDispatcher, &Dispatcher::handleLine);
+    connect(serverConnection, &ServerConnection::lineForDispatcher, lineDispatcher, &Dispatcher::handle);
     // A new server may announce other features; until it does the classic rules stand.
     connect(serverConnection, &ServerConnection::disconnecting, this, [this] { features->reset(); });
 }

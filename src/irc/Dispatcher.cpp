@@ -40,17 +40,7 @@ bool isInquiryReply(const QString &command)
     return command == QLatin1String("VERSION") || command == QLatin1String("TIME") || command == QLatin1String("PING");
 }
 
-QString withoutLeadingColon(const QString &text)
-{
-    return text.startsWith(QLatin1Char(':')) ? text.mid(1) : text;
-}
-
 } // namespace
-
-QString Dispatcher::modeReportLine(const QString &channelModes)
-{
-    return QLatin1Char(':') + modeReportNick() + QStringLiteral("!mode@bypass MODE ") + channelModes;
-}
 
 Dispatcher::Dispatcher(const Parts &parts, QObject *parent)
     : QObject(parent)
@@ -85,15 +75,10 @@ const QHash<QString, Dispatcher::Handler> &Dispatcher::handlers()
     return table;
 }
 
-void Dispatcher::handleLine(const QString &line)
-{
-    const Message message = Message::fromUser(line);
-    if (message.isValid())
-        handle(message);
-}
-
 void Dispatcher::handle(const Message &message)
 {
+    if (message.source != Message::Source::User)
+        return;
     const auto handler = handlers().constFind(message.command);
     if (handler == handlers().cend())
         return; // commands this client does not act on
@@ -241,7 +226,9 @@ void Dispatcher::onTopic(const Message &m)
 
 void Dispatcher::onInvite(const Message &m)
 {
-    const QString channel = m.rest.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    // The first word of the channel parameter: a channel name never holds a blank, and more
+    // words must not reach the JOIN below.
+    const QString channel = m.parametersAfterTarget().value(0).section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
     if (channel.isEmpty())
         return;
     raise(nullptr, Event::invited, {channel, m.nick});
@@ -256,9 +243,10 @@ void Dispatcher::onInvite(const Message &m)
 void Dispatcher::onKick(const Message &m)
 {
     const QString &channel = m.target;
-    const qsizetype blank = m.rest.indexOf(QLatin1Char(' '));
-    const QString kicked = blank < 0 ? m.rest : m.rest.left(blank);
-    const QString reason = blank < 0 ? QString() : withoutLeadingColon(m.rest.mid(blank + 1)).trimmed();
+    // channel nick :reason (a server that leaves out the ":" still sends the whole reason)
+    const QStringList afterChannel = m.parametersAfterTarget();
+    const QString kicked = afterChannel.value(0);
+    const QString reason = afterChannel.mid(1).join(QLatin1Char(' ')).trimmed();
     if (kicked.isEmpty())
         return;
     // A kick without a reason of its own names the kicker; both read as the short form.
@@ -359,20 +347,30 @@ void Dispatcher::onNotice(const Message &m)
 
 void Dispatcher::onMode(const Message &m)
 {
-    // User modes and channels the user is not in have no window to update.
-    ChatWindow *window = isChannel(m.target) ? parts.windows.findChannel(m.target) : nullptr;
-    if (!window)
-        return;
-    QStringList arguments = m.restWords();
+    QStringList arguments = m.parametersAfterTarget();
     if (arguments.isEmpty())
         return;
-    const QString modeString = arguments.takeFirst();
-    const bool report = m.nickLower == modeReportNick();
+    const QString modes = arguments.takeFirst();
+    applyModes(m.target, modes, arguments, m.nick, false);
+}
+
+void Dispatcher::applyModeReport(const QString &channel, const QString &modes, const QStringList &arguments)
+{
+    applyModes(channel, modes, arguments, modeReportNick(), true);
+}
+
+void Dispatcher::applyModes(const QString &channel, const QString &modes, const QStringList &arguments,
+                            const QString &setter, bool report)
+{
+    // User modes and channels the user is not in have no window to update.
+    ChatWindow *window = isChannel(channel) ? parts.windows.findChannel(channel) : nullptr;
+    if (!window || modes.isEmpty())
+        return;
     const QString ownNick = parts.host.ownNickname();
 
-    const QList<ModeChange> changes = ModeChanges::parse(modeString, arguments, parts.features);
+    const QList<ModeChange> changes = ModeChanges::parse(modes, arguments, parts.features);
     for (const ModeChange &change : changes) {
-        const ModeOutcome outcome = ModeChanges::apply(*window, change, m.nick, ownNick, parts.features);
+        const ModeOutcome outcome = ModeChanges::apply(*window, change, setter, ownNick, parts.features);
         // A report of the modes a channel already has changes the fields silently.
         const bool shown = !report && !outcome.line.isEmpty();
         if (shown)

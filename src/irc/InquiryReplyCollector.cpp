@@ -7,19 +7,6 @@
 
 namespace halyx {
 
-namespace {
-
-// The parameters after the user's own nickname; the last one whole when it began with ":".
-QStringList fields(const Message &reply)
-{
-    QStringList out = reply.parameters();
-    if (!out.isEmpty())
-        out.removeFirst();
-    return out;
-}
-
-} // namespace
-
 InquiryReplyCollector::InquiryReplyCollector(Inquiries &list, InquiryAnswerActions &shower, WindowHost &windowHost)
     : inquiries(list)
     , results(shower)
@@ -29,8 +16,9 @@ InquiryReplyCollector::InquiryReplyCollector(Inquiries &list, InquiryAnswerActio
 
 void InquiryReplyCollector::userhost(const Message &reply)
 {
-    // "nick=+user@host", "nick*=-user@host" for an operator; several answers may share a line.
-    const QStringList answers = reply.rest.split(u' ', Qt::SkipEmptyParts);
+    // "nick=+user@host", "nick*=-user@host" for an operator; several answers may share a line,
+    // as one text or as separate words.
+    const QStringList answers = reply.parametersAfterTarget().join(u' ').split(u' ', Qt::SkipEmptyParts);
     for (const QString &answer : answers) {
         const qsizetype equals = answer.indexOf(u'=');
         const qsizetype at = answer.indexOf(u'@');
@@ -51,7 +39,7 @@ void InquiryReplyCollector::userhost(const Message &reply)
 void InquiryReplyCollector::whoisUser(const Message &reply)
 {
     // nick user host * :real name
-    const QStringList f = fields(reply);
+    const QStringList f = reply.parametersAfterTarget();
     if (f.size() < 3)
         return;
     Inquiry *inquiry = inquiries.find(InquiryKind::Whois, f.at(0));
@@ -64,7 +52,7 @@ void InquiryReplyCollector::whoisUser(const Message &reply)
 void InquiryReplyCollector::whoisServer(const Message &reply)
 {
     // nick server :server information
-    const QStringList f = fields(reply);
+    const QStringList f = reply.parametersAfterTarget();
     if (f.size() < 2)
         return;
     if (Inquiry *inquiry = inquiries.find(InquiryKind::Whois, f.at(0)))
@@ -73,7 +61,7 @@ void InquiryReplyCollector::whoisServer(const Message &reply)
 
 void InquiryReplyCollector::whoisOperator(const Message &reply)
 {
-    const QStringList f = fields(reply);
+    const QStringList f = reply.parametersAfterTarget();
     if (f.isEmpty())
         return;
     if (Inquiry *inquiry = inquiries.find(InquiryKind::Whois, f.at(0)))
@@ -83,7 +71,7 @@ void InquiryReplyCollector::whoisOperator(const Message &reply)
 void InquiryReplyCollector::whoisIdle(const Message &reply)
 {
     // nick seconds signon :seconds idle, signon time
-    const QStringList f = fields(reply);
+    const QStringList f = reply.parametersAfterTarget();
     if (f.size() < 3)
         return;
     if (Inquiry *inquiry = inquiries.find(InquiryKind::Whois, f.at(0))) {
@@ -95,7 +83,7 @@ void InquiryReplyCollector::whoisIdle(const Message &reply)
 void InquiryReplyCollector::whoisChannels(const Message &reply)
 {
     // nick :@#one +#two #three; a long list comes in several replies.
-    const QStringList f = fields(reply);
+    const QStringList f = reply.parametersAfterTarget();
     if (f.size() < 2)
         return;
     if (Inquiry *inquiry = inquiries.find(InquiryKind::Whois, f.at(0)))
@@ -104,7 +92,7 @@ void InquiryReplyCollector::whoisChannels(const Message &reply)
 
 void InquiryReplyCollector::whoisEnd(const Message &reply)
 {
-    const QStringList f = fields(reply);
+    const QStringList f = reply.parametersAfterTarget();
     if (f.isEmpty())
         return;
     Inquiry *inquiry = inquiries.find(InquiryKind::Whois, f.at(0));
@@ -127,7 +115,7 @@ void InquiryReplyCollector::names(const QString &channel, const QString &list)
 
 void InquiryReplyCollector::namesEnd(const Message &reply)
 {
-    const QStringList f = fields(reply);
+    const QStringList f = reply.parametersAfterTarget();
     if (f.isEmpty())
         return;
     if (Inquiry *inquiry = inquiries.find(InquiryKind::Names, f.at(0)))
@@ -137,7 +125,7 @@ void InquiryReplyCollector::namesEnd(const Message &reply)
 void InquiryReplyCollector::banEntry(const Message &reply)
 {
     // channel mask [setter time]
-    const QStringList f = fields(reply);
+    const QStringList f = reply.parametersAfterTarget();
     if (f.size() < 2)
         return;
     if (Inquiry *inquiry = inquiries.find(InquiryKind::BanList, f.at(0)))
@@ -146,7 +134,7 @@ void InquiryReplyCollector::banEntry(const Message &reply)
 
 void InquiryReplyCollector::banListEnd(const Message &reply)
 {
-    const QStringList f = fields(reply);
+    const QStringList f = reply.parametersAfterTarget();
     if (f.isEmpty())
         return;
     Inquiry *inquiry = inquiries.find(InquiryKind::BanList, f.at(0));

@@ -87,7 +87,7 @@ struct DispatcherRig
         dispatcher.setDccRequests(&dcc);
     }
 
-    void line(const QString &text) { dispatcher.handleLine(text); }
+    void line(const QString &text) { dispatcher.handle(Message::parse(text)); }
 
     // A channel window holding the given members ("@op", "+voice", "plain").
     ChatWindow *channel(const QString &name, const QStringList &members = {})
