@@ -1,5 +1,6 @@
 #include "app/Client.h"
 
+#include "base/EventNames.h"
 #include "base/Events.h"
 #include "base/IniFile.h"
 #include "base/StatusLog.h"
@@ -141,12 +142,12 @@ void Client::wireUserLists()
             serverConnection->sendLine(ison);
     };
     connect(serverConnection, &ServerConnection::loggedIn, this, [this, poll] {
-        eventHub->raise(nullptr, QStringLiteral("You Connecting to Server"));
+        eventHub->raise(nullptr, EventNames::youConnecting);
         poll();
     });
     connect(serverConnection, &ServerConnection::housekeepingDue, this, poll);
     connect(serverConnection, &ServerConnection::disconnecting, this, [this] {
-        eventHub->raise(nullptr, QStringLiteral("you disconnecting from server"));
+        eventHub->raise(nullptr, EventNames::youDisconnecting);
         notify->resetForDisconnect();
         windowList->closeAllChats();
     });

@@ -1,5 +1,6 @@
 #include "chat/WindowList.h"
 
+#include "base/EventNames.h"
 #include "base/OutgoingLines.h"
 #include "chat/ChatWindow.h"
 #include "chat/PickerState.h"
@@ -203,14 +204,14 @@ void WindowList::privateMessageArrived(const QString &nick, const QString &addre
         if (sameName(window->nick(), nick)) {
             window->setAddress(address);
             window->addLine(line, LineKind::Other);
-            host.raiseEvent(window, QStringLiteral("Inbound Message"), {nick, address});
+            host.raiseEvent(window, EventNames::inboundMessage, {nick, address});
             return;
         }
         if (!address.isEmpty() && sameName(window->address(), address) && !isService(nick)) {
             window->addLine(window->nick() + QStringLiteral(" is now ") + nick + QStringLiteral("."), LineKind::Server);
             window->setNick(nick);
             window->addLine(line, LineKind::Other);
-            host.raiseEvent(window, QStringLiteral("Inbound Message"), {nick, address});
+            host.raiseEvent(window, EventNames::inboundMessage, {nick, address});
             return;
         }
     }
@@ -218,7 +219,7 @@ void WindowList::privateMessageArrived(const QString &nick, const QString &addre
         return;
     ChatWindow *window = createPrivateChat(nick, address);
     window->addLine(line, LineKind::Other);
-    host.raiseEvent(window, QStringLiteral("A User is Requesting a Private Chat"), {nick, address});
+    host.raiseEvent(window, EventNames::privateChatRequested, {nick, address});
 }
 
 void WindowList::startLog(ChatWindow *window)

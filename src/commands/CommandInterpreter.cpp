@@ -1,5 +1,6 @@
 #include "commands/CommandInterpreter.h"
 
+#include "base/EventNames.h"
 #include "base/OutgoingLines.h"
 #include "chat/ChatWindow.h"
 #include "chat/FormatCodes.h"
@@ -108,13 +109,13 @@ void CommandInterpreter::submit(ChatWindow *chat, const QString &typed)
     const QString target = chat->label();
     if (text.startsWith(QLatin1Char('/'))) {
         interpret(chat, chat->kind(), target, text);
-        host.raiseEvent(chat, QStringLiteral("You Sending Message"), {text});
+        host.raiseEvent(chat, EventNames::youSending, {text});
         return;
     }
     if (text.startsWith(QLatin1Char('!')) && text.trimmed().contains(QLatin1Char(' ')) && makeRequest(chat, text))
         return;
     sendPlainText(chat, text);
-    host.raiseEvent(chat, QStringLiteral("You Sending Message"), {text});
+    host.raiseEvent(chat, EventNames::youSending, {text});
 }
 
 void CommandInterpreter::sendPlainText(ChatWindow *chat, const QString &text)
@@ -129,7 +130,7 @@ void CommandInterpreter::sendPlainText(ChatWindow *chat, const QString &text)
             host.sendOverDcc(chat, line + QLatin1Char('\n'));
         else
             sendMessage(&OutgoingLines::privmsg, chat->label(), line);
-        show(chat, QStringLiteral("<") + own + QStringLiteral("> ") + line, int(LineKind::You));
+        show(chat, QStringLiteral("<%1> %2").arg(own, line), int(LineKind::You));
     }
 }
 
@@ -151,10 +152,10 @@ bool CommandInterpreter::makeRequest(ChatWindow *chat, const QString &text)
         host.sendLine(OutgoingLines::privmsg(nickname, line));
     else
         host.sendLine(OutgoingLines::privmsg(chat->channelName(), line));
-    show(chat, QStringLiteral("- Requesting ") + asked + QStringLiteral(" from ") + nickname + QStringLiteral("."),
+    show(chat, QStringLiteral("- Requesting %1 from %2.").arg(asked, nickname),
          int(LineKind::Server));
     if (chat->kind() == ChatKind::DccChat)
-        host.raiseEvent(chat, QStringLiteral("You Sending Message"), {text});
+        host.raiseEvent(chat, EventNames::youSending, {text});
     return true;
 }
 
@@ -174,7 +175,7 @@ void CommandInterpreter::sendTextFile(ChatWindow *chat, const QString &target, c
                 break;
             continue;
         }
-        show(chat, QStringLiteral("<") + own + QStringLiteral("> ") + line, int(LineKind::You));
+        show(chat, QStringLiteral("<%1> %2").arg(own, line), int(LineKind::You));
         sendMessage(&OutgoingLines::privmsg, target, line);
     }
 }
@@ -198,21 +199,21 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
          }},
         {"/dcc send", false, [server](I &i, H &, const C &c, const QString &rest) {
              const auto [nickname, path] = splitFirst(rest);
-             i.show(c.chat, QStringLiteral("-- Sending ") + path + QStringLiteral(" to ") + nickname, server);
+             i.show(c.chat, QStringLiteral("-- Sending %1 to %2").arg(path, nickname), server);
              i.show(c.chat, QStringLiteral("*** DCC file transfers are not available in this version."), server);
          }},
         {"/dcc chat", false, [server](I &i, H &, const C &c, const QString &rest) {
-             i.show(c.chat, QStringLiteral("-- Requesting DCC Chat with ") + rest.trimmed() + QStringLiteral("..."), server);
+             i.show(c.chat, QStringLiteral("-- Requesting DCC Chat with %1...").arg(rest.trimmed()), server);
              i.show(c.chat, QStringLiteral("*** DCC chats are not available in this version."), server);
          }},
         {"/run", false, [server](I &i, H &h, const C &c, const QString &rest) {
-             i.show(c.chat, QStringLiteral("-- Opening ") + rest + QStringLiteral("..."), server);
+             i.show(c.chat, QStringLiteral("-- Opening %1...").arg(rest), server);
              if (!h.openFile(rest))
                  i.show(c.chat, QStringLiteral("-- Can't find ") + rest, server);
          }},
         {"/notice", false, [server](I &i, H &, const C &c, const QString &rest) {
              const auto [destination, message] = splitFirst(rest);
-             i.show(c.chat, QStringLiteral("-- Notice to ") + destination + QStringLiteral(": ") + message, server);
+             i.show(c.chat, QStringLiteral("-- Notice to %1: %2").arg(destination, message), server);
              i.sendMessage(&OutgoingLines::notice, destination, message);
          }},
         {"/statusclear", false, [](I &, H &h, const C &, const QString &) { h.clearStatus(); }},
@@ -224,7 +225,7 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
              if (!c.chat)
                  return;
              if (c.chat->isChannel())
-                 h.raiseEvent(c.chat, QStringLiteral("you leaving channel"), {c.chat->channelName()});
+                 h.raiseEvent(c.chat, EventNames::youLeaving, {c.chat->channelName()});
              h.windows().leave(c.chat);
          }},
         {"/clear", false, [](I &, H &, const C &c, const QString &) {
@@ -241,26 +242,26 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
         {"/dns", false, [server](I &i, H &h, const C &c, const QString &rest) {
              const QString nick = rest.trimmed();
              if (h.askAddress(c.chat, nick))
-                 i.show(c.chat, QStringLiteral("- Finding IP Address for ") + nick + QStringLiteral("..."), server);
+                 i.show(c.chat, QStringLiteral("- Finding IP Address for %1...").arg(nick), server);
          }},
         {"/ping", false, [](I &, H &h, const C &c, const QString &rest) { h.askPing(c.chat, rest.trimmed()); }},
         {"/time", false, [](I &, H &h, const C &c, const QString &rest) { h.askTime(c.chat, rest.trimmed()); }},
         {"/action", false, [you](I &i, H &h, const C &c, const QString &rest) {
-             i.show(c.chat, QStringLiteral("* ") + h.ownNickname() + QLatin1Char(' ') + rest, you);
+             i.show(c.chat, QStringLiteral("* %1 %2").arg(h.ownNickname(), rest), you);
              h.sendLine(OutgoingLines::action(c.target, rest));
          }},
         {"/me", false, [you](I &i, H &h, const C &c, const QString &rest) {
-             i.show(c.chat, QStringLiteral("* ") + h.ownNickname() + QLatin1Char(' ') + rest, you);
+             i.show(c.chat, QStringLiteral("* %1 %2").arg(h.ownNickname(), rest), you);
              h.sendLine(OutgoingLines::action(c.target, rest));
          }},
         {"/msg", false, [server](I &i, H &, const C &c, const QString &rest) {
              const auto [destination, message] = splitFirst(rest);
-             i.show(c.chat, QStringLiteral("-- Message to ") + destination + QStringLiteral(": ") + message, server);
+             i.show(c.chat, QStringLiteral("-- Message to %1: %2").arg(destination, message), server);
              i.sendMessage(&OutgoingLines::privmsg, destination, message);
          }},
         {"/ctcp", false, [server](I &i, H &h, const C &c, const QString &rest) {
              const auto [destination, message] = splitFirst(rest);
-             i.show(c.chat, QStringLiteral("-- CTCP to ") + destination + QStringLiteral(": ") + message, server);
+             i.show(c.chat, QStringLiteral("-- CTCP to %1: %2").arg(destination, message), server);
              h.sendLine(OutgoingLines::ctcpRequest(destination, message));
          }},
         {"/kick", true, [](I &, H &h, const C &c, const QString &rest) {
@@ -270,7 +271,7 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
         {"/invite", false, [](I &, H &h, const C &, const QString &rest) {
              const auto [nickname, channel] = splitFirst(rest);
              h.sendLine(OutgoingLines::invite(nickname, channel));
-             h.statusOutput(QStringLiteral("Invited ") + nickname + QStringLiteral(" to ") + channel + QStringLiteral("."));
+             h.statusOutput(QStringLiteral("Invited %1 to %2.").arg(nickname, channel));
          }},
         {"/topic", true, [](I &, H &h, const C &c, const QString &rest) {
              h.sendLine(OutgoingLines::setTopic(c.target, rest));
@@ -298,7 +299,7 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
              h.sendLine(OutgoingLines::mode(words.value(0), words.value(1), argument));
          }},
         {"/sound", false, [server](I &i, H &h, const C &c, const QString &rest) {
-             i.show(c.chat, QStringLiteral("* ") + h.ownNickname() + QStringLiteral(" Plays ") + rest, server);
+             i.show(c.chat, QStringLiteral("* %1 Plays %2").arg(h.ownNickname(), rest), server);
              h.sendLine(OutgoingLines::sound(c.target, rest));
          }},
         {"/names", false, [server](I &i, H &h, const C &c, const QString &rest) {
@@ -345,7 +346,7 @@ void CommandInterpreter::runAlias(ChatWindow *chat, ChatKind kind, const QString
         if (aliasName.compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (depth >= maxAliasDepth) {
-            host.statusOutput(QStringLiteral("The alias ") + name + QStringLiteral(" calls itself without end; it was stopped."));
+            host.statusOutput(QStringLiteral("The alias %1 calls itself without end; it was stopped.").arg(name));
             return;
         }
         // One pass over the alias's own text: markers that arrive inside a parameter stay as typed.

@@ -1,5 +1,6 @@
 #include "irc/Ctcp.h"
 
+#include "base/EventNames.h"
 #include "base/OutgoingLines.h"
 #include "base/Settings.h"
 #include "chat/ChatWindow.h"
@@ -56,39 +57,78 @@ CtcpRequests::CtcpRequests(const Parts &parts)
 {
 }
 
+namespace {
+
+// How a request's text (lower-cased) is matched against a route's word.
+enum class WordMatch {
+    FirstWord, // the text's first word is the word
+    Whole,     // the text is the word alone
+    Beginning, // the text begins with the word
+};
+
+} // namespace
+
+struct CtcpRequests::Route
+{
+    QLatin1StringView word;
+    WordMatch match;
+    Handler handler;
+
+    bool matches(const QString &lower) const
+    {
+        switch (match) {
+        case WordMatch::FirstWord:
+            return lower.section(QLatin1Char(' '), 0, 0) == word;
+        case WordMatch::Whole:
+            return lower == word;
+        case WordMatch::Beginning:
+            return lower.startsWith(word);
+        }
+        return false;
+    }
+};
+
+const std::vector<CtcpRequests::Route> &CtcpRequests::routes()
+{
+    // Tried in this order; a request none of them takes goes to the DCC routes.
+    static const std::vector<Route> table{
+        {QLatin1StringView("sound"), WordMatch::FirstWord, &CtcpRequests::sound},
+        {QLatin1StringView("version"), WordMatch::Whole, &CtcpRequests::version},
+        {QLatin1StringView("time"), WordMatch::Whole, &CtcpRequests::time},
+        {QLatin1StringView("ping"), WordMatch::Beginning, &CtcpRequests::ping},
+        {QLatin1StringView("action"), WordMatch::Beginning, &CtcpRequests::action},
+    };
+    return table;
+}
+
 void CtcpRequests::request(const Message &m)
 {
     const QString body = Ctcp::body(m.rest);
     const QString lower = body.toLower();
-    if (lower.section(QLatin1Char(' '), 0, 0) == QLatin1String("sound"))
-        sound(m, body);
-    else if (lower == QLatin1String("version"))
-        version(m);
-    else if (lower == QLatin1String("time"))
-        time(m);
-    else if (lower.startsWith(QLatin1String("ping")))
-        ping(m, body);
-    else if (lower.startsWith(QLatin1String("action")))
-        action(m, body);
-    else
-        dccRequest(m, body);
+    for (const Route &route : routes()) {
+        if (route.matches(lower)) {
+            (this->*route.handler)(m, body);
+            return;
+        }
+    }
+    dccRequest(m, body);
 }
 
-void CtcpRequests::version(const Message &m)
+void CtcpRequests::version(const Message &m, const QString &)
 {
     const ReplyMessage &reply = parts.settings.versionReply;
     if (!reply.enabled || reply.text.trimmed().isEmpty())
         return;
     parts.host.sendLine(OutgoingLines::ctcpReply(m.nickLower, QStringLiteral("VERSION ") + FormatCodes::toWire(reply.text)));
-    parts.host.raiseEvent(nullptr, QStringLiteral("Inbound VERSION"), {m.nick, m.userHost});
+    parts.host.raiseEvent(nullptr, EventNames::inboundVersion, {m.nick, m.userHost});
 }
 
-void CtcpRequests::time(const Message &m)
+void CtcpRequests::time(const Message &m, const QString &)
 {
     const QString stamp = QLocale().toString(now(), QLocale::LongFormat);
     parts.host.sendLine(OutgoingLines::ctcpReply(m.nickLower, QStringLiteral("TIME ") + stamp));
     sendReplyMessage(m.nickLower, parts.settings.timeReply.text, parts.settings.timeReply.enabled);
-    parts.host.raiseEvent(nullptr, QStringLiteral("Inbound TIME"), {m.nick, m.userHost});
+    parts.host.raiseEvent(nullptr, EventNames::inboundTime, {m.nick, m.userHost});
 }
 
 void CtcpRequests::ping(const Message &m, const QString &body)
@@ -96,7 +136,7 @@ void CtcpRequests::ping(const Message &m, const QString &body)
     // The body goes back unchanged, so the asker can work out the round trip from it.
     parts.host.sendLine(OutgoingLines::ctcpReply(m.nickLower, body));
     sendReplyMessage(m.nickLower, parts.settings.pingReply.text, parts.settings.pingReply.enabled);
-    parts.host.raiseEvent(nullptr, QStringLiteral("Inbound PING"), {m.nick, m.userHost});
+    parts.host.raiseEvent(nullptr, EventNames::inboundPing, {m.nick, m.userHost});
 }
 
 void CtcpRequests::sendReplyMessage(const QString &nick, const QString &text, bool enabled)
@@ -108,11 +148,11 @@ void CtcpRequests::sendReplyMessage(const QString &nick, const QString &text, bo
 
 void CtcpRequests::action(const Message &m, const QString &body)
 {
-    const QString line = QLatin1Char('*') + m.nick + QLatin1Char(' ') + body.mid(7);
+    const QString line = QStringLiteral("*%1 %2").arg(m.nick, body.mid(7));
     if (parts.features.isChannel(m.target)) {
         if (ChatWindow *window = parts.windows.findChannel(m.target)) {
             parts.windows.addLine(window, line, LineKind::Other);
-            parts.host.raiseEvent(window, QStringLiteral("Inbound Action"), {m.nick, body.mid(7)});
+            parts.host.raiseEvent(window, EventNames::inboundAction, {m.nick, body.mid(7)});
         }
         return;
     }
@@ -129,8 +169,8 @@ void CtcpRequests::sound(const Message &m, const QString &body)
                                                             : parts.windows.findPrivateChat(m.nick);
     if (!window)
         return; // a sound never opens a window
-    parts.windows.addLine(window, QLatin1Char('*') + m.nick + QStringLiteral(" Plays ") + text, LineKind::Other);
-    parts.host.raiseEvent(window, QStringLiteral("Inbound SOUND"), {m.nick, text});
+    parts.windows.addLine(window, QStringLiteral("*%1 Plays %2").arg(m.nick, text), LineKind::Other);
+    parts.host.raiseEvent(window, EventNames::inboundSound, {m.nick, text});
 }
 
 QString CtcpRequests::soundPath(const QString &name) const

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace halyx {
 
@@ -26,7 +27,8 @@ QString body(const QString &text);
 
 // Answers and shows the CTCP requests other users send: VERSION, TIME and PING with the reply
 // texts of the "You" page, ACTION, SOUND, and DCC requests, which go to the DCC part by their
-// beginning. Also checks "!" requests for sound files.
+// beginning. Each request goes through one table by its command word. Also checks "!" requests
+// for sound files.
 class CtcpRequests
 {
 public:
@@ -57,8 +59,12 @@ public:
     QString soundPath(const QString &name) const;
 
 private:
-    void version(const Message &m);
-    void time(const Message &m);
+    using Handler = void (CtcpRequests::*)(const Message &m, const QString &body);
+    struct Route;
+    static const std::vector<Route> &routes();
+
+    void version(const Message &m, const QString &body);
+    void time(const Message &m, const QString &body);
     void ping(const Message &m, const QString &body);
     void action(const Message &m, const QString &body);
     void sound(const Message &m, const QString &body);

@@ -1,5 +1,6 @@
 #include "irc/Dispatcher.h"
 
+#include "base/EventNames.h"
 #include "base/OutgoingLines.h"
 #include "base/Settings.h"
 #include "chat/ChatWindow.h"
@@ -17,22 +18,6 @@
 namespace halyx {
 
 namespace {
-
-// Event names, as sounds and scripting objects know them.
-namespace Event {
-const QString youJoining = QStringLiteral("you joining channel");
-const QString userJoining = QStringLiteral("a user is joining channel");
-const QString userLeaving = QStringLiteral("a user is leaving channel");
-const QString userQuitting = QStringLiteral("a user is quitting irc");
-const QString userNick = QStringLiteral("A User is Changing Nickname");
-const QString youNick = QStringLiteral("You Changing Nickname");
-const QString topicChanged = QStringLiteral("Channel Topic has Changed");
-const QString invited = QStringLiteral("you receiving invitation to join a channel");
-const QString userKicked = QStringLiteral("a user is kicked from channel");
-const QString youKicked = QStringLiteral("you being kicked from channel");
-const QString inboundMessage = QStringLiteral("Inbound Message");
-const QString channelNotice = QStringLiteral("Channel Notice");
-} // namespace Event
 
 // CTCP replies that answer the user's own requests; other replies are shown as private text.
 bool isInquiryReply(const QString &command)
@@ -130,8 +115,8 @@ void Dispatcher::onJoin(const Message &m)
         // A second echo of the same join finds the window already there.
         if (!parts.windows.findChannel(channel))
             parts.windows.createChannel(channel);
-        status(QStringLiteral("Joined ") + channel);
-        raise(nullptr, Event::youJoining, {channel});
+        status(QStringLiteral("Joined %1").arg(channel));
+        raise(nullptr, EventNames::youJoining, {channel});
         // The reply (324) comes back as a mode report and sets the window's mode fields.
         send(OutgoingLines::mode(channel));
         return;
@@ -141,11 +126,9 @@ void Dispatcher::onJoin(const Message &m)
         return;
     window->nickList()->add(NickGroup::Other, m.nick);
     if (!window->hidden().joins)
-        parts.windows.addLine(window,
-                              QStringLiteral("*** ") + m.nick + QStringLiteral(" (") + m.userHost
-                                  + QStringLiteral(") has Joined the Channel."),
+        parts.windows.addLine(window, QStringLiteral("*** %1 (%2) has Joined the Channel.").arg(m.nick, m.userHost),
                               LineKind::Server);
-    raise(window, Event::userJoining, {m.nick, m.userHost, channel});
+    raise(window, EventNames::userJoining, {m.nick, m.userHost, channel});
 }
 
 void Dispatcher::onPart(const Message &m)
@@ -158,8 +141,8 @@ void Dispatcher::onPart(const Message &m)
         return;
     if (window->hidden().parts)
         return;
-    parts.windows.addLine(window, QStringLiteral("*** ") + m.nick + QStringLiteral(" has Left the Channel."), LineKind::Server);
-    raise(window, Event::userLeaving, {m.nick, QString(), m.target});
+    parts.windows.addLine(window, QStringLiteral("*** %1 has Left the Channel.").arg(m.nick), LineKind::Server);
+    raise(window, EventNames::userLeaving, {m.nick, QString(), m.target});
 }
 
 void Dispatcher::onQuit(const Message &m)
@@ -168,13 +151,13 @@ void Dispatcher::onQuit(const Message &m)
         return;
     // The protocol's reading of the reason keeps colons inside it.
     const QString reason = m.parameters().value(0);
-    const QString line = QStringLiteral("*** ") + m.nick + QStringLiteral(" has Quit IRC (") + reason + QLatin1Char(')');
+    const QString line = QStringLiteral("*** %1 has Quit IRC (%2)").arg(m.nick, reason);
     for (ChatWindow *window : parts.windows.chatWindows()) {
         if (window->isChannel()) {
             if (!window->nickList()->remove(m.nick) || window->hidden().quits)
                 continue;
             parts.windows.addLine(window, line, LineKind::Server);
-            raise(window, Event::userQuitting, {m.nick, reason});
+            raise(window, EventNames::userQuitting, {m.nick, reason});
         } else if (window->nick().compare(m.nick, Qt::CaseInsensitive) == 0) {
             parts.windows.addLine(window, line, LineKind::Server);
         }
@@ -188,7 +171,7 @@ void Dispatcher::onNick(const Message &m)
     if (newNick.isEmpty())
         return;
     const bool own = isOwn(oldNick);
-    const QString line = QStringLiteral("*** ") + oldNick + QStringLiteral(" is now ") + newNick + QLatin1Char('.');
+    const QString line = QStringLiteral("*** %1 is now %2.").arg(oldNick, newNick);
 
     if (own) {
         parts.identity.changeNickname(newNick);
@@ -207,10 +190,10 @@ void Dispatcher::onNick(const Message &m)
         }
     }
     if (own) {
-        status(QStringLiteral("You are now ") + newNick + QLatin1Char('.'));
-        raise(nullptr, Event::youNick, {oldNick, newNick});
+        status(QStringLiteral("You are now %1.").arg(newNick));
+        raise(nullptr, EventNames::youNick, {oldNick, newNick});
     } else {
-        raise(nullptr, Event::userNick, {oldNick, newNick});
+        raise(nullptr, EventNames::userNick, {oldNick, newNick});
     }
 }
 
@@ -220,8 +203,8 @@ void Dispatcher::onTopic(const Message &m)
     if (!window)
         return;
     window->setTopic(m.rest);
-    parts.windows.addLine(window, QStringLiteral("TOPIC by ") + m.nick + QStringLiteral(": ") + m.rest, LineKind::Server);
-    raise(window, Event::topicChanged, {m.target, m.rest});
+    parts.windows.addLine(window, QStringLiteral("TOPIC by %1: %2").arg(m.nick, m.rest), LineKind::Server);
+    raise(window, EventNames::topicChanged, {m.target, m.rest});
 }
 
 void Dispatcher::onInvite(const Message &m)
@@ -231,12 +214,12 @@ void Dispatcher::onInvite(const Message &m)
     const QString channel = m.parametersAfterTarget().value(0).section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
     if (channel.isEmpty())
         return;
-    raise(nullptr, Event::invited, {channel, m.nick});
-    status(m.nick + QStringLiteral(" has Invited you to ") + channel + QLatin1Char('.'));
+    raise(nullptr, EventNames::invited, {channel, m.nick});
+    status(QStringLiteral("%1 has Invited you to %2.").arg(m.nick, channel));
     // Only a channel name is joined: "JOIN 0" would leave every channel.
     if (parts.settings.joinOnInvite && isChannel(channel)) {
         send(OutgoingLines::join(channel));
-        status(QStringLiteral("Trying to Join ") + channel + QLatin1Char('.'));
+        status(QStringLiteral("Trying to Join %1.").arg(channel));
     }
 }
 
@@ -256,21 +239,20 @@ void Dispatcher::onKick(const Message &m)
     if (isOwn(kicked)) {
         if (window)
             parts.windows.closeWindow(window);
-        status(shortForm ? QStringLiteral("You were Kicked from ") + channel + QStringLiteral(" by ") + m.nick + QLatin1Char('.')
-                         : QStringLiteral("You were Kicked from ") + channel + QStringLiteral(" by ") + m.nick
-                               + QStringLiteral(" (") + FormatCodes::strip(reason) + QStringLiteral(")."));
-        raise(nullptr, Event::youKicked, {m.nick, channel, reason});
+        status(shortForm ? QStringLiteral("You were Kicked from %1 by %2.").arg(channel, m.nick)
+                         : QStringLiteral("You were Kicked from %1 by %2 (%3).").arg(channel, m.nick, FormatCodes::strip(reason)));
+        raise(nullptr, EventNames::youKicked, {m.nick, channel, reason});
         return;
     }
     if (!window || !window->nickList()->remove(kicked))
         return;
     if (!window->hidden().kicks) {
-        const QString head = QStringLiteral("*** ") + kicked + QStringLiteral(" has been Kicked by ") + m.nick;
-        parts.windows.addLine(window,
-                              shortForm ? head + QLatin1Char('.') : head + QStringLiteral(" (") + reason + QChar(0x0F) + QLatin1Char(')'),
-                              LineKind::Server);
+        // The reason's own formatting ends before the closing bracket (0x0F resets it).
+        const QString line = shortForm ? QStringLiteral("*** %1 has been Kicked by %2.").arg(kicked, m.nick)
+                                       : QStringLiteral("*** %1 has been Kicked by %2 (%3\x0F)").arg(kicked, m.nick, reason);
+        parts.windows.addLine(window, line, LineKind::Server);
     }
-    raise(window, Event::userKicked, {m.nick, channel, kicked});
+    raise(window, EventNames::userKicked, {m.nick, channel, kicked});
 }
 
 void Dispatcher::onPrivmsg(const Message &m)
@@ -287,8 +269,8 @@ void Dispatcher::onPrivmsg(const Message &m)
             return;
         if (dcc)
             dcc->textReceived(m.nick, text);
-        parts.windows.addLine(window, QLatin1Char('<') + m.nick + QStringLiteral("> ") + text, LineKind::Other);
-        raise(window, Event::inboundMessage, {m.nick, text, m.target});
+        parts.windows.addLine(window, QStringLiteral("<%1> %2").arg(m.nick, text), LineKind::Other);
+        raise(window, EventNames::inboundMessage, {m.nick, text, m.target});
         if (soundRequest)
             ctcp->soundFileRequest(m, text);
         return;
@@ -304,7 +286,7 @@ void Dispatcher::onPrivmsg(const Message &m)
     }
     if (dcc)
         dcc->textReceived(m.nick, text);
-    parts.windows.privateMessageArrived(m.nick, m.userHost, QLatin1Char('<') + m.nick + QStringLiteral("> ") + text);
+    parts.windows.privateMessageArrived(m.nick, m.userHost, QStringLiteral("<%1> %2").arg(m.nick, text));
 }
 
 void Dispatcher::answerWhileAway(const Message &m)
@@ -334,15 +316,15 @@ void Dispatcher::onNotice(const Message &m)
         ChatWindow *window = parts.windows.findChannel(m.target);
         if (!window)
             return;
-        parts.windows.addLine(window, QStringLiteral("NOTICE from ") + m.nick + QStringLiteral(": ") + text, LineKind::Server);
-        raise(window, Event::channelNotice, {m.nick, text});
+        parts.windows.addLine(window, QStringLiteral("NOTICE from %1: %2").arg(m.nick, text), LineKind::Server);
+        raise(window, EventNames::channelNotice, {m.nick, text});
         return;
     }
     // Offers that a DCC peer also announces as a notice are already on their way as requests.
     const QString lower = text.toLower();
     if (lower.startsWith(QLatin1String("dcc chat")) || lower.startsWith(QLatin1String("dcc send")))
         return;
-    parts.windows.privateMessageArrived(m.nick, m.userHost, QLatin1Char('<') + m.nick + QStringLiteral("> ") + text);
+    parts.windows.privateMessageArrived(m.nick, m.userHost, QStringLiteral("<%1> %2").arg(m.nick, text));
 }
 
 void Dispatcher::onMode(const Message &m)

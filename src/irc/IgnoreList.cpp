@@ -1,5 +1,6 @@
 #include "irc/IgnoreList.h"
 
+#include "base/EventNames.h"
 #include "base/Events.h"
 #include "base/StatusLog.h"
 
@@ -83,7 +84,7 @@ bool IgnoreList::add(const QString &nickname, const QString &address, int minute
     if (length != permanent && !minuteTimer.isActive())
         minuteTimer.start();
     status.add(QStringLiteral("Now Ignoring ") + nickname + QLatin1Char(' ') + address);
-    events.raise(nullptr, QStringLiteral("Ignoring User"), {nickname, address});
+    events.raise(nullptr, EventNames::ignoring, {nickname, address});
     return true;
 }
 
@@ -92,7 +93,7 @@ void IgnoreList::remove(int row)
     if (row < 0 || row >= count())
         return;
     const Entry entry = entries.at(std::size_t(row));
-    events.raise(nullptr, QStringLiteral("User UnIgnored"), {entry.nickname, entry.address});
+    events.raise(nullptr, EventNames::unignored, {entry.nickname, entry.address});
     status.add(entry.nickname + QStringLiteral(" is now off the Ignore List"));
     beginRemoveRows(QModelIndex(), row, row);
     entries.erase(entries.begin() + row);

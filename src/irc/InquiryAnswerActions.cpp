@@ -1,5 +1,6 @@
 #include "irc/InquiryAnswerActions.h"
 
+#include "base/EventNames.h"
 #include "base/Events.h"
 #include "base/OutgoingLines.h"
 #include "base/Prompts.h"
@@ -62,35 +63,34 @@ InquiryAnswerActions::InquiryAnswerActions(Inquiries &list, Transcript &statusVi
 QStringList InquiryAnswerActions::displayLines(const Inquiry &inquiry)
 {
     const QString &nick = inquiry.target;
-    const QString stars = QStringLiteral("*** ") + nick;
     switch (inquiry.kind) {
     case InquiryKind::Whois: {
         const WhoisAnswer &whois = inquiry.whois;
-        QStringList lines{QStringLiteral("********  Who Is Response For ") + nick + QStringLiteral("  ********"),
-                          stars + QStringLiteral(" is ") + whois.userHost,
-                          stars + QStringLiteral("'s Name is ") + whois.realName + u'.',
-                          stars + QStringLiteral(" is connected to ") + whois.server + u'.'};
+        QStringList lines{QStringLiteral("********  Who Is Response For %1  ********").arg(nick),
+                          QStringLiteral("*** %1 is %2").arg(nick, whois.userHost),
+                          QStringLiteral("*** %1's Name is %2.").arg(nick, whois.realName),
+                          QStringLiteral("*** %1 is connected to %2.").arg(nick, whois.server)};
         if (whois.isOperator)
-            lines << stars + QStringLiteral(" is an IRC-COP.");
+            lines << QStringLiteral("*** %1 is an IRC-COP.").arg(nick);
         if (!whois.idle.isEmpty())
-            lines << stars + QStringLiteral(" has been idle for ") + whois.idle;
+            lines << QStringLiteral("*** %1 has been idle for %2").arg(nick, whois.idle);
         if (!whois.channels.isEmpty())
-            lines << stars + QStringLiteral(" is on: ") + whois.channels;
+            lines << QStringLiteral("*** %1 is on: %2").arg(nick, whois.channels);
         lines << QStringLiteral("*******************************");
         return lines;
     }
     case InquiryKind::Version:
-        return {stars + QStringLiteral(" is using ") + inquiry.version};
+        return {QStringLiteral("*** %1 is using %2").arg(nick, inquiry.version)};
     case InquiryKind::Time:
-        return {stars + QStringLiteral(" Time is ") + inquiry.time};
+        return {QStringLiteral("*** %1 Time is %2").arg(nick, inquiry.time)};
     case InquiryKind::Ping:
-        return {stars + QStringLiteral(" Ping is ") + inquiry.ping};
+        return {QStringLiteral("*** %1 Ping is %2").arg(nick, inquiry.ping)};
     case InquiryKind::Names:
-        return {QStringLiteral("--- Names list for ") + nick + QStringLiteral("..."),
-                QStringLiteral("- ") + inquiry.names.trimmed(), QStringLiteral("--- End of Names List.")};
+        return {QStringLiteral("--- Names list for %1...").arg(nick), QStringLiteral("- %1").arg(inquiry.names.trimmed()),
+                QStringLiteral("--- End of Names List.")};
     case InquiryKind::DnsUserhost:
     case InquiryKind::Dns:
-        return {QStringLiteral("- ") + nick + QStringLiteral(" is at ") + inquiry.address};
+        return {QStringLiteral("- %1 is at %2").arg(nick, inquiry.address)};
     case InquiryKind::BanList:
         break;
     }
@@ -173,7 +173,7 @@ void InquiryAnswerActions::ignore(const Inquiry &inquiry, int minutes)
     const QString &userHost = inquiry.whois.userHost;
     if (!ignoreUser || !ignoreUser(inquiry.target, userHost, minutes))
         return;
-    status.add(QStringLiteral("Now Ignoring ") + inquiry.target + QStringLiteral(" (") + userHost + ignoreEnding(minutes));
+    status.add(QStringLiteral("Now Ignoring %1 (%2").arg(inquiry.target, userHost) + ignoreEnding(minutes));
 }
 
 void InquiryAnswerActions::banOrKick(const Inquiry &inquiry, bool kick)
@@ -239,7 +239,7 @@ void InquiryAnswerActions::lookedUp(quint64 dnsId, const QHostInfo &info)
     const bool wasPending = nick.compare(inquiries.pendingLookUp(), Qt::CaseInsensitive) == 0;
     if (wasPending)
         inquiries.setPendingLookUp(QString());
-    events.raise(window, QStringLiteral("Response to my dns"), {nick, address});
+    events.raise(window, EventNames::dnsAnswered, {nick, address});
     show(dnsId);
     if (wasPending)
         Q_EMIT lookUpRunningChanged(false);

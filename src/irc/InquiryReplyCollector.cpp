@@ -1,5 +1,6 @@
 #include "irc/InquiryReplyCollector.h"
 
+#include "base/EventNames.h"
 #include "chat/ChatWindow.h"
 #include "chat/WindowHost.h"
 #include "irc/Inquiries.h"
@@ -99,7 +100,7 @@ void InquiryReplyCollector::whoisEnd(const Message &reply)
     if (!inquiry)
         return;
     const WhoisAnswer &whois = inquiry->whois;
-    host.raiseEvent(inquiry->window.data(), QStringLiteral("Response to my WHOIS"),
+    host.raiseEvent(inquiry->window.data(), EventNames::whoisAnswered,
                     {inquiry->target, whois.userHost, whois.realName, whois.server,
                      whois.isOperator ? QStringLiteral("yes") : QString(), whois.idle, whois.signOn, whois.channels});
     results.show(inquiry->id);
@@ -140,7 +141,7 @@ void InquiryReplyCollector::banListEnd(const Message &reply)
     Inquiry *inquiry = inquiries.find(InquiryKind::BanList, f.at(0));
     if (!inquiry)
         return;
-    host.raiseEvent(inquiry->window.data(), QStringLiteral("Received Banlist"), {inquiry->target});
+    host.raiseEvent(inquiry->window.data(), EventNames::banListReceived, {inquiry->target});
     results.show(inquiry->id);
 }
 

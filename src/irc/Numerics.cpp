@@ -1,5 +1,6 @@
 #include "irc/Numerics.h"
 
+#include "base/EventNames.h"
 #include "chat/ChatWindow.h"
 #include "base/LineKind.h"
 #include "chat/NickList.h"
@@ -192,7 +193,7 @@ void Numerics::away(const Message &reply)
     if (f.size() < 2)
         return;
     const QString message = f.mid(1).join(u' ');
-    parts.host.statusOutput(f.at(0) + QStringLiteral(" is AWAY (") + message + u')');
+    parts.host.statusOutput(QStringLiteral("%1 is AWAY (%2)").arg(f.at(0), message));
 }
 
 void Numerics::topicOnJoin(const Message &reply)
@@ -207,7 +208,7 @@ void Numerics::topicOnJoin(const Message &reply)
     if (!window)
         return;
     window->setTopic(topic);
-    parts.host.raiseEvent(window, QStringLiteral("Initial TOPIC"), {channel, topic});
+    parts.host.raiseEvent(window, EventNames::initialTopic, {channel, topic});
 }
 
 void Numerics::names(const Message &reply)
@@ -242,7 +243,7 @@ void Numerics::banned(const Message &reply)
     const QStringList f = reply.parametersAfterTarget();
     if (f.isEmpty())
         return;
-    parts.host.statusOutput(QStringLiteral("Can't Join ") + f.at(0) + QStringLiteral(".  You're Banned from this Channel."));
+    parts.host.statusOutput(QStringLiteral("Can't Join %1.  You're Banned from this Channel.").arg(f.at(0)));
 }
 
 void Numerics::channelListEntryReply(const Message &reply)

@@ -72,7 +72,7 @@ RegistrationStep Registration::firstLine(const Message &reply)
         RegistrationStep step;
         current = reply.target;
         step.nickname = current;
-        step.status << QStringLiteral("You are now ") + current + QStringLiteral(".");
+        step.status << QStringLiteral("You are now %1.").arg(current);
         return step;
     }
     if (number == NicknameInUse || number == ErroneousNickname) {
@@ -105,12 +105,12 @@ RegistrationStep Registration::normalLine(const Message &reply)
         return step;
     case NicknameInUse:
         if (loggedIn)
-            step.status << refused + QStringLiteral(" is already in use.");
+            step.status << QStringLiteral("%1 is already in use.").arg(refused);
         else
             tryNext(step, refused, true);
         return step;
     case ErroneousNickname:
-        step.status << refused + QStringLiteral(" cannot be used as a Nickname.");
+        step.status << QStringLiteral("%1 cannot be used as a Nickname.").arg(refused);
         // Before the login a refused nickname must be replaced, or registration never ends.
         if (!loggedIn)
             tryNext(step, refused, true);
@@ -131,7 +131,7 @@ void Registration::tryNext(RegistrationStep &step, const QString &refused, bool 
         step.giveUp = true;
         return;
     }
-    step.status << refused + QStringLiteral(" is already in use, trying ") + next + QStringLiteral(" instead...");
+    step.status << QStringLiteral("%1 is already in use, trying %2 instead...").arg(refused, next);
     step.send << OutgoingLines::nick(next);
     lastTried = next;
     tried << next;
