@@ -207,7 +207,7 @@ void CtcpRequests::dccRequest(const Message &m, const QString &body)
     const QString lower = body.toLower();
     for (const DccRoute &route : dccRoutes) {
         if (lower.startsWith(route.beginning)) {
-            (dcc->*route.handler)(DccRequest{m.nick, m.userHost, body, m.line});
+            (dcc->*route.handler)(DccRequest{m.nick, m.userHost, body, m});
             return;
         }
     }
