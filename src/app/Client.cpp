@@ -1,6 +1,7 @@
 #include "app/Client.h"
 
 #include "base/Clock.h"
+#include "base/EventNames.h"
 #include "base/Events.h"
 #include "base/IniFile.h"
 #include "base/Scheduler.h"
@@ -100,10 +101,9 @@ void Client::wireInquiries()
     replyCollector = std::make_unique<InquiryReplyCollector>(*pending, *answers, coreServices);
     ctcpReplies = std::make_unique<CtcpReplies>(*pending, *answers, coreServices);
     numericReplies = new Numerics({*windowList, coreServices, *statusTranscript, *features, *replyCollector}, this);
-    connect(serverConnection, &ServerConnection::serverReply, numericReplies, &Numerics::handleLine);
+    connect(serverConnection, &ServerConnection::serverReply, numericReplies, &Numerics::handle);
     connect(numericReplies, &Numerics::isonReplied, notify, &NotifyList::handleIsonReply);
-    connect(numericReplies, &Numerics::channelModesReported, this,
-            [this](const QString &channelModes) { lineDispatcher->handleLine(Dispatcher::modeReportLine(channelModes)); });
+    connect(numericReplies, &Numerics::channelModesReported, lineDispatcher, &Dispatcher::applyModeReport);
     connect(lineDispatcher, &Dispatcher::ctcpReplyReceived, this,
             [this](const Message &message, const QString &command, const QString &body) {
                 ctcpReplies->replyReceived(message.nick, command, body);
@@ -122,7 +122,7 @@ void Client::wireDispatcher()
 {
     features = std::make_unique<ServerFeatures>();
     lineDispatcher = new Dispatcher({*windowList, coreServices, *ownIdentity, values, *features, *gate, time}, nullptr, this);
-    connect(serverConnection, &ServerConnection::lineForDispatcher, lineDispatcher, &Dispatcher::handleLine);
+    connect(serverConnection, &ServerConnection::lineForDispatcher, lineDispatcher, &Dispatcher::handle);
     // A new server may announce other features; until it does the classic rules stand.
     connect(serverConnection, &ServerConnection::disconnecting, this, [this] { features->reset(); });
 }
@@ -140,13 +140,13 @@ void Client::wireUserLists()
     };
     const int polling = jobs->add(NotifyList::pollIntervalMs, this, poll);
     connect(serverConnection, &ServerConnection::loggedIn, this, [this, poll, polling] {
-        eventHub->raise(nullptr, QStringLiteral("You Connecting to Server"));
+        eventHub->raise(nullptr, EventNames::youConnecting);
         poll();
         jobs->start(polling);
     });
     connect(serverConnection, &ServerConnection::disconnecting, this, [this, polling] {
         jobs->stop(polling);
-        eventHub->raise(nullptr, QStringLiteral("you disconnecting from server"));
+        eventHub->raise(nullptr, EventNames::youDisconnecting);
         notify->resetForDisconnect();
         windowList->closeAllChats();
     });

@@ -1,5 +1,6 @@
 #include "app/ConnectActions.h"
 
+#include "base/OutgoingLines.h"
 #include "base/Prompts.h"
 #include "base/Settings.h"
 #include "chat/FormatCodes.h"
@@ -93,8 +94,8 @@ UserProfile ConnectActions::profile() const
 QString ConnectActions::quitLine() const
 {
     if (settings.quitMessage.enabled)
-        return QStringLiteral("QUIT :") + FormatCodes::toWire(settings.quitMessage.text);
-    return QStringLiteral("QUIT");
+        return OutgoingLines::quit(FormatCodes::toWire(settings.quitMessage.text));
+    return OutgoingLines::quit();
 }
 
 void ConnectActions::disconnectFromServer()
@@ -112,13 +113,13 @@ void ConnectActions::loggedIn(const QString &nickname)
     portChooser.markLoggedIn();
     const ServerTarget &target = connection.target();
     recent.record({target.description, target.host, QString::number(target.port)});
-    connection.sendLine(QStringLiteral("MODE ") + nickname + (settings.invisible ? QStringLiteral(" +i") : QStringLiteral(" -i")));
+    connection.sendLine(OutgoingLines::mode(nickname, settings.invisible ? QStringLiteral("+i") : QStringLiteral("-i")));
     if (settings.awayMessage.enabled)
-        connection.sendLine(QStringLiteral("AWAY :") + FormatCodes::toWire(settings.awayMessage.text));
+        connection.sendLine(OutgoingLines::away(FormatCodes::toWire(settings.awayMessage.text)));
     else
-        connection.sendLine(QStringLiteral("AWAY"));
+        connection.sendLine(OutgoingLines::back());
     if (!joinAfterLogin.isEmpty())
-        connection.sendLine(QStringLiteral("JOIN ") + joinAfterLogin);
+        connection.sendLine(OutgoingLines::join(joinAfterLogin));
     joinAfterLogin.clear();
 }
 

@@ -35,11 +35,17 @@ inline QString action(const QString &target, const QString &text)
     return ctcpRequest(target, QStringLiteral("ACTION ") + text);
 }
 
-// Marks the user away with a message, or back when the message is empty.
-inline QString away(const QString &message = {})
+// Asks the others in a chat to play a sound file.
+inline QString sound(const QString &target, const QString &file)
 {
-    return message.isEmpty() ? QStringLiteral("AWAY") : QStringLiteral("AWAY :") + message;
+    return ctcpRequest(target, QStringLiteral("SOUND ") + file);
 }
+
+// Marks the user away with a message (sent as given, even empty)...
+inline QString away(const QString &message) { return QStringLiteral("AWAY :") + message; }
+
+// ...or back.
+inline QString back() { return QStringLiteral("AWAY"); }
 
 // "MODE target", "MODE target +o", "MODE target +o nick"...
 inline QString mode(const QString &target, const QString &modes = {}, const QString &arguments = {})
@@ -55,11 +61,15 @@ inline QString mode(const QString &target, const QString &modes = {}, const QStr
 // Asks for a channel's ban list.
 inline QString banList(const QString &channel) { return mode(channel, QStringLiteral("b")); }
 
-// "KICK channel nick :reason"; without a reason the nickname is the last parameter.
-inline QString kick(const QString &channel, const QString &nick, const QString &reason = {})
+// "KICK channel :nick": the server fills in its own reason.
+inline QString kick(const QString &channel, const QString &nick)
 {
-    if (reason.isEmpty())
-        return QStringLiteral("KICK ") + channel + QStringLiteral(" :") + nick;
+    return QStringLiteral("KICK ") + channel + QStringLiteral(" :") + nick;
+}
+
+// "KICK channel nick :reason", the reason sent as given (even empty).
+inline QString kick(const QString &channel, const QString &nick, const QString &reason)
+{
     return QStringLiteral("KICK ") + channel + u' ' + nick + QStringLiteral(" :") + reason;
 }
 
@@ -102,10 +112,9 @@ inline QString user(const QString &userName, const QString &realName)
     return QStringLiteral("USER ") + userName + QStringLiteral(" empty empty :") + realName;
 }
 
-inline QString quit(const QString &message = {})
-{
-    return message.isEmpty() ? QStringLiteral("QUIT") : QStringLiteral("QUIT :") + message;
-}
+// Leaves the server with a message (sent as given, even empty), or with none.
+inline QString quit(const QString &message) { return QStringLiteral("QUIT :") + message; }
+inline QString quit() { return QStringLiteral("QUIT"); }
 
 inline QString ping(const QString &token) { return QStringLiteral("PING ") + token; }
 

@@ -1,6 +1,7 @@
 #include "chat/Identity.h"
 
 #include "base/CoreServices.h"
+#include "base/OutgoingLines.h"
 #include "base/Settings.h"
 #include "chat/FormatCodes.h"
 
@@ -33,7 +34,7 @@ void Identity::requestNickname(const QString &nick)
     if (nick == current)
         return;
     // While connected the server has to agree first; otherwise the nickname is put to use at once.
-    if (!core.sendLine(QStringLiteral("NICK ") + nick)) {
+    if (!core.sendLine(OutgoingLines::nick(nick))) {
         changeNickname(nick);
         return;
     }
@@ -44,9 +45,9 @@ void Identity::switchAway(bool away, const QString &message)
 {
     // Nothing is said while disconnected: no line went out.
     if (away) {
-        if (core.sendLine(QStringLiteral("AWAY :") + FormatCodes::toWire(message)))
+        if (core.sendLine(OutgoingLines::away(FormatCodes::toWire(message))))
             core.statusOutput(QStringLiteral("You are now AWAY"));
-    } else if (core.sendLine(QStringLiteral("AWAY"))) {
+    } else if (core.sendLine(OutgoingLines::back())) {
         core.statusOutput(QStringLiteral("You are no longer AWAY"));
     }
 }

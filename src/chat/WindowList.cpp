@@ -1,5 +1,7 @@
 #include "chat/WindowList.h"
 
+#include "base/EventNames.h"
+#include "base/OutgoingLines.h"
 #include "chat/ChatWindow.h"
 #include "chat/PickerState.h"
 #include "chat/WindowHost.h"
@@ -178,7 +180,7 @@ void WindowList::joinByName(const QString &channel)
         host.statusOutput(QStringLiteral("You are already on ") + name + QStringLiteral("."));
         return;
     }
-    host.sendLine(QStringLiteral("JOIN ") + name);
+    host.sendLine(OutgoingLines::join(name));
     host.statusOutput(QStringLiteral("Trying to Join ") + name + QStringLiteral("."));
 }
 
@@ -202,14 +204,14 @@ void WindowList::privateMessageArrived(const QString &nick, const QString &addre
         if (sameName(window->nick(), nick)) {
             window->setAddress(address);
             window->addLine(line, LineKind::Other);
-            host.raiseEvent(window, QStringLiteral("Inbound Message"), {nick, address});
+            host.raiseEvent(window, EventNames::inboundMessage, {nick, address});
             return;
         }
         if (!address.isEmpty() && sameName(window->address(), address) && !isService(nick)) {
             window->addLine(window->nick() + QStringLiteral(" is now ") + nick + QStringLiteral("."), LineKind::Server);
             window->setNick(nick);
             window->addLine(line, LineKind::Other);
-            host.raiseEvent(window, QStringLiteral("Inbound Message"), {nick, address});
+            host.raiseEvent(window, EventNames::inboundMessage, {nick, address});
             return;
         }
     }
@@ -217,7 +219,7 @@ void WindowList::privateMessageArrived(const QString &nick, const QString &addre
         return;
     ChatWindow *window = createPrivateChat(nick, address);
     window->addLine(line, LineKind::Other);
-    host.raiseEvent(window, QStringLiteral("A User is Requesting a Private Chat"), {nick, address});
+    host.raiseEvent(window, EventNames::privateChatRequested, {nick, address});
 }
 
 void WindowList::startLog(ChatWindow *window)
@@ -301,8 +303,8 @@ void WindowList::leave(ChatWindow *window)
     const QString channel = window->channelName();
     const QString message = host.leaveMessage();
     if (!message.isEmpty())
-        host.sendLine(QStringLiteral("PRIVMSG ") + channel + QStringLiteral(" :") + message);
-    host.sendLine(QStringLiteral("PART :") + channel);
+        host.sendLine(OutgoingLines::privmsg(channel, message));
+    host.sendLine(OutgoingLines::part(channel));
     host.statusOutput(QStringLiteral("Left ") + channel + QStringLiteral("."));
     closeWindow(window);
 }

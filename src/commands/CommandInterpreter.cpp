@@ -1,5 +1,7 @@
 #include "commands/CommandInterpreter.h"
 
+#include "base/EventNames.h"
+#include "base/OutgoingLines.h"
 #include "chat/ChatWindow.h"
 #include "chat/FormatCodes.h"
 #include "chat/NickList.h"
@@ -16,8 +18,6 @@
 namespace halyx {
 
 namespace {
-
-const QChar ctcp(0x01);
 
 struct Context
 {
@@ -94,10 +94,11 @@ void CommandInterpreter::show(ChatWindow *chat, const QString &text, int style)
     showIn(host, chat, text, LineKind(style));
 }
 
-void CommandInterpreter::sendMessage(const QString &command, const QString &target, const QString &text)
+void CommandInterpreter::sendMessage(MessageLine build, const QString &target, const QString &text)
 {
-    for (const QString &piece : MessageSplitter::split(text, MessageSplitter::budgetFor(command, target)))
-        host.sendLine(command + QLatin1Char(' ') + target + QStringLiteral(" :") + piece);
+    // The line built with no text is the part every piece shares.
+    for (const QString &piece : MessageSplitter::split(text, MessageSplitter::budgetAfter(build(target, QString()))))
+        host.sendLine(build(target, piece));
 }
 
 void CommandInterpreter::submit(ChatWindow *chat, const QString &typed)
@@ -108,13 +109,13 @@ void CommandInterpreter::submit(ChatWindow *chat, const QString &typed)
     const QString target = chat->label();
     if (text.startsWith(QLatin1Char('/'))) {
         interpret(chat, chat->kind(), target, text);
-        host.raiseEvent(chat, QStringLiteral("You Sending Message"), {text});
+        host.raiseEvent(chat, EventNames::youSending, {text});
         return;
     }
     if (text.startsWith(QLatin1Char('!')) && text.trimmed().contains(QLatin1Char(' ')) && makeRequest(chat, text))
         return;
     sendPlainText(chat, text);
-    host.raiseEvent(chat, QStringLiteral("You Sending Message"), {text});
+    host.raiseEvent(chat, EventNames::youSending, {text});
 }
 
 void CommandInterpreter::sendPlainText(ChatWindow *chat, const QString &text)
@@ -128,8 +129,8 @@ void CommandInterpreter::sendPlainText(ChatWindow *chat, const QString &text)
         if (chat->kind() == ChatKind::DccChat)
             host.sendOverDcc(chat, line + QLatin1Char('\n'));
         else
-            sendMessage(QStringLiteral("PRIVMSG"), chat->label(), line);
-        show(chat, QStringLiteral("<") + own + QStringLiteral("> ") + line, int(LineKind::You));
+            sendMessage(&OutgoingLines::privmsg, chat->label(), line);
+        show(chat, QStringLiteral("<%1> %2").arg(own, line), int(LineKind::You));
     }
 }
 
@@ -148,13 +149,13 @@ bool CommandInterpreter::makeRequest(ChatWindow *chat, const QString &text)
     if (chat->kind() == ChatKind::DccChat)
         host.sendOverDcc(chat, rawRest + QStringLiteral("\r\n"));
     if (host.requestsGoPrivately() || !chat->isChannel())
-        host.sendLine(QStringLiteral("PRIVMSG ") + nickname + QStringLiteral(" :") + line);
+        host.sendLine(OutgoingLines::privmsg(nickname, line));
     else
-        host.sendLine(QStringLiteral("PRIVMSG ") + chat->channelName() + QStringLiteral(" :") + line);
-    show(chat, QStringLiteral("- Requesting ") + asked + QStringLiteral(" from ") + nickname + QStringLiteral("."),
+        host.sendLine(OutgoingLines::privmsg(chat->channelName(), line));
+    show(chat, QStringLiteral("- Requesting %1 from %2.").arg(asked, nickname),
          int(LineKind::Server));
     if (chat->kind() == ChatKind::DccChat)
-        host.raiseEvent(chat, QStringLiteral("You Sending Message"), {text});
+        host.raiseEvent(chat, EventNames::youSending, {text});
     return true;
 }
 
@@ -174,8 +175,8 @@ void CommandInterpreter::sendTextFile(ChatWindow *chat, const QString &target, c
                 break;
             continue;
         }
-        show(chat, QStringLiteral("<") + own + QStringLiteral("> ") + line, int(LineKind::You));
-        sendMessage(QStringLiteral("PRIVMSG"), target, line);
+        show(chat, QStringLiteral("<%1> %2").arg(own, line), int(LineKind::You));
+        sendMessage(&OutgoingLines::privmsg, target, line);
     }
 }
 
@@ -198,22 +199,22 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
          }},
         {"/dcc send", false, [server](I &i, H &, const C &c, const QString &rest) {
              const auto [nickname, path] = splitFirst(rest);
-             i.show(c.chat, QStringLiteral("-- Sending ") + path + QStringLiteral(" to ") + nickname, server);
+             i.show(c.chat, QStringLiteral("-- Sending %1 to %2").arg(path, nickname), server);
              i.show(c.chat, QStringLiteral("*** DCC file transfers are not available in this version."), server);
          }},
         {"/dcc chat", false, [server](I &i, H &, const C &c, const QString &rest) {
-             i.show(c.chat, QStringLiteral("-- Requesting DCC Chat with ") + rest.trimmed() + QStringLiteral("..."), server);
+             i.show(c.chat, QStringLiteral("-- Requesting DCC Chat with %1...").arg(rest.trimmed()), server);
              i.show(c.chat, QStringLiteral("*** DCC chats are not available in this version."), server);
          }},
         {"/run", false, [server](I &i, H &h, const C &c, const QString &rest) {
-             i.show(c.chat, QStringLiteral("-- Opening ") + rest + QStringLiteral("..."), server);
+             i.show(c.chat, QStringLiteral("-- Opening %1...").arg(rest), server);
              if (!h.openFile(rest))
                  i.show(c.chat, QStringLiteral("-- Can't find ") + rest, server);
          }},
         {"/notice", false, [server](I &i, H &, const C &c, const QString &rest) {
              const auto [destination, message] = splitFirst(rest);
-             i.show(c.chat, QStringLiteral("-- Notice to ") + destination + QStringLiteral(": ") + message, server);
-             i.sendMessage(QStringLiteral("NOTICE"), destination, message);
+             i.show(c.chat, QStringLiteral("-- Notice to %1: %2").arg(destination, message), server);
+             i.sendMessage(&OutgoingLines::notice, destination, message);
          }},
         {"/statusclear", false, [](I &, H &h, const C &, const QString &) { h.clearStatus(); }},
         {"/showtopic", false, [server](I &i, H &, const C &c, const QString &) {
@@ -224,7 +225,7 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
              if (!c.chat)
                  return;
              if (c.chat->isChannel())
-                 h.raiseEvent(c.chat, QStringLiteral("you leaving channel"), {c.chat->channelName()});
+                 h.raiseEvent(c.chat, EventNames::youLeaving, {c.chat->channelName()});
              h.windows().leave(c.chat);
          }},
         {"/clear", false, [](I &, H &, const C &c, const QString &) {
@@ -241,39 +242,39 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
         {"/dns", false, [server](I &i, H &h, const C &c, const QString &rest) {
              const QString nick = rest.trimmed();
              if (h.askAddress(c.chat, nick))
-                 i.show(c.chat, QStringLiteral("- Finding IP Address for ") + nick + QStringLiteral("..."), server);
+                 i.show(c.chat, QStringLiteral("- Finding IP Address for %1...").arg(nick), server);
          }},
         {"/ping", false, [](I &, H &h, const C &c, const QString &rest) { h.askPing(c.chat, rest.trimmed()); }},
         {"/time", false, [](I &, H &h, const C &c, const QString &rest) { h.askTime(c.chat, rest.trimmed()); }},
         {"/action", false, [you](I &i, H &h, const C &c, const QString &rest) {
-             i.show(c.chat, QStringLiteral("* ") + h.ownNickname() + QLatin1Char(' ') + rest, you);
-             h.sendLine(QStringLiteral("PRIVMSG ") + c.target + QStringLiteral(" :") + ctcp + QStringLiteral("ACTION ") + rest + ctcp);
+             i.show(c.chat, QStringLiteral("* %1 %2").arg(h.ownNickname(), rest), you);
+             h.sendLine(OutgoingLines::action(c.target, rest));
          }},
         {"/me", false, [you](I &i, H &h, const C &c, const QString &rest) {
-             i.show(c.chat, QStringLiteral("* ") + h.ownNickname() + QLatin1Char(' ') + rest, you);
-             h.sendLine(QStringLiteral("PRIVMSG ") + c.target + QStringLiteral(" :") + ctcp + QStringLiteral("ACTION ") + rest + ctcp);
+             i.show(c.chat, QStringLiteral("* %1 %2").arg(h.ownNickname(), rest), you);
+             h.sendLine(OutgoingLines::action(c.target, rest));
          }},
         {"/msg", false, [server](I &i, H &, const C &c, const QString &rest) {
              const auto [destination, message] = splitFirst(rest);
-             i.show(c.chat, QStringLiteral("-- Message to ") + destination + QStringLiteral(": ") + message, server);
-             i.sendMessage(QStringLiteral("PRIVMSG"), destination, message);
+             i.show(c.chat, QStringLiteral("-- Message to %1: %2").arg(destination, message), server);
+             i.sendMessage(&OutgoingLines::privmsg, destination, message);
          }},
         {"/ctcp", false, [server](I &i, H &h, const C &c, const QString &rest) {
              const auto [destination, message] = splitFirst(rest);
-             i.show(c.chat, QStringLiteral("-- CTCP to ") + destination + QStringLiteral(": ") + message, server);
-             h.sendLine(QStringLiteral("PRIVMSG ") + destination + QStringLiteral(" :") + ctcp + message + ctcp);
+             i.show(c.chat, QStringLiteral("-- CTCP to %1: %2").arg(destination, message), server);
+             h.sendLine(OutgoingLines::ctcpRequest(destination, message));
          }},
         {"/kick", true, [](I &, H &h, const C &c, const QString &rest) {
              const auto [nickname, reason] = splitFirst(rest);
-             h.sendLine(QStringLiteral("KICK ") + c.target + QLatin1Char(' ') + nickname + QStringLiteral(" :") + reason);
+             h.sendLine(OutgoingLines::kick(c.target, nickname, reason));
          }},
         {"/invite", false, [](I &, H &h, const C &, const QString &rest) {
              const auto [nickname, channel] = splitFirst(rest);
-             h.sendLine(QStringLiteral("INVITE ") + nickname + QLatin1Char(' ') + channel);
-             h.statusOutput(QStringLiteral("Invited ") + nickname + QStringLiteral(" to ") + channel + QStringLiteral("."));
+             h.sendLine(OutgoingLines::invite(nickname, channel));
+             h.statusOutput(QStringLiteral("Invited %1 to %2.").arg(nickname, channel));
          }},
         {"/topic", true, [](I &, H &h, const C &c, const QString &rest) {
-             h.sendLine(QStringLiteral("TOPIC ") + c.target + QStringLiteral(" :") + rest);
+             h.sendLine(OutgoingLines::setTopic(c.target, rest));
          }},
         {"/omsg", true, [server](I &i, H &h, const C &c, const QString &rest) {
              if (!c.chat || c.chat->ownStatus() != OwnStatus::Operator || !c.chat->nickList())
@@ -285,7 +286,7 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
                      break;
                  const QString nick = members.nickAt(row);
                  if (nick.compare(h.ownNickname(), Qt::CaseInsensitive) != 0)
-                     i.sendMessage(QStringLiteral("PRIVMSG"), nick, rest);
+                     i.sendMessage(&OutgoingLines::privmsg, nick, rest);
              }
          }},
         {"/mode", false, [server](I &i, H &h, const C &c, const QString &rest) {
@@ -295,11 +296,11 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
              const QString argument = words.mid(2).join(QLatin1Char(' '));
              const QString text = words.value(0) + QLatin1Char(' ') + words.value(1) + QLatin1Char(' ') + argument;
              i.show(c.chat, QStringLiteral("-- MODE: ") + text, server);
-             h.sendLine(QStringLiteral("MODE ") + text.trimmed());
+             h.sendLine(OutgoingLines::mode(words.value(0), words.value(1), argument));
          }},
         {"/sound", false, [server](I &i, H &h, const C &c, const QString &rest) {
-             i.show(c.chat, QStringLiteral("* ") + h.ownNickname() + QStringLiteral(" Plays ") + rest, server);
-             h.sendLine(QStringLiteral("PRIVMSG ") + c.target + QStringLiteral(" :") + ctcp + QStringLiteral("SOUND ") + rest + ctcp);
+             i.show(c.chat, QStringLiteral("* %1 Plays %2").arg(h.ownNickname(), rest), server);
+             h.sendLine(OutgoingLines::sound(c.target, rest));
          }},
         {"/names", false, [server](I &i, H &h, const C &c, const QString &rest) {
              const QString name = rest.trimmed();
@@ -345,7 +346,7 @@ void CommandInterpreter::runAlias(ChatWindow *chat, ChatKind kind, const QString
         if (aliasName.compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (depth >= maxAliasDepth) {
-            host.statusOutput(QStringLiteral("The alias ") + name + QStringLiteral(" calls itself without end; it was stopped."));
+            host.statusOutput(QStringLiteral("The alias %1 calls itself without end; it was stopped.").arg(name));
             return;
         }
         // One pass over the alias's own text: markers that arrive inside a parameter stay as typed.

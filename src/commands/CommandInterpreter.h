@@ -29,7 +29,10 @@ private:
     void sendPlainText(ChatWindow *chat, const QString &text);
     bool makeRequest(ChatWindow *chat, const QString &text);
     void show(ChatWindow *chat, const QString &text, int style);
-    void sendMessage(const QString &command, const QString &target, const QString &text);
+    // Builds "PRIVMSG target :text" or its NOTICE twin.
+    using MessageLine = QString (*)(const QString &target, const QString &text);
+    // Sends text to target in as many lines as it takes.
+    void sendMessage(MessageLine build, const QString &target, const QString &text);
     void runAlias(ChatWindow *chat, ChatKind kind, const QString &target, const QString &line, int depth);
     void sendTextFile(ChatWindow *chat, const QString &target, const QString &path);
 

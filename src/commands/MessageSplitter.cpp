@@ -20,8 +20,12 @@ int utf8Length(QChar c, QChar next)
 
 int budgetFor(const QString &command, const QString &target)
 {
-    const int header = int((command + QLatin1Char(' ') + target + QStringLiteral(" :")).toUtf8().size());
-    return 510 - header - relayPrefixReserve;
+    return budgetAfter(command + QLatin1Char(' ') + target + QStringLiteral(" :"));
+}
+
+int budgetAfter(const QString &lineHead)
+{
+    return 510 - int(lineHead.toUtf8().size()) - relayPrefixReserve;
 }
 
 QStringList split(const QString &text, int budgetBytes)

@@ -16,5 +16,7 @@ QStringList split(const QString &text, int budgetBytes);
 
 // The bytes left for the text of "<command> <target> :" after the relay prefix.
 int budgetFor(const QString &command, const QString &target);
+// The bytes left after lineHead (the line as built with an empty text) and the relay prefix.
+int budgetAfter(const QString &lineHead);
 
 } // namespace halyx::MessageSplitter

@@ -2,6 +2,8 @@
 
 #include "base/Clock.h"
 #include "base/CoreServices.h"
+#include "base/EventNames.h"
+#include "base/OutgoingLines.h"
 #include "base/Settings.h"
 #include "chat/ChatWindow.h"
 #include "chat/FormatCodes.h"
@@ -22,17 +24,12 @@ namespace Ctcp {
 
 bool isCtcp(const QString &text)
 {
-    return text.size() >= 2 && text.front() == marker && text.back() == marker;
+    return text.size() >= 2 && text.front() == OutgoingLines::ctcpMarker && text.back() == OutgoingLines::ctcpMarker;
 }
 
 QString body(const QString &text)
 {
     return text.mid(1, text.size() - 2);
-}
-
-QString wrap(const QString &body)
-{
-    return marker + body + marker;
 }
 
 } // namespace Ctcp
@@ -53,11 +50,6 @@ const std::array dccRoutes{
     DccRoute{QLatin1StringView("dcc resume"), &DccRequests::resumeRequested},
 };
 
-QString notice(const QString &nick, const QString &ctcpBody)
-{
-    return QStringLiteral("NOTICE ") + nick + QStringLiteral(" :") + Ctcp::wrap(ctcpBody);
-}
-
 } // namespace
 
 CtcpRequests::CtcpRequests(const Parts &parts, DccRequests *dccPart, PlaySound play)
@@ -67,63 +59,102 @@ CtcpRequests::CtcpRequests(const Parts &parts, DccRequests *dccPart, PlaySound p
 {
 }
 
+namespace {
+
+// How a request's text (lower-cased) is matched against a route's word.
+enum class WordMatch {
+    FirstWord, // the text's first word is the word
+    Whole,     // the text is the word alone
+    Beginning, // the text begins with the word
+};
+
+} // namespace
+
+struct CtcpRequests::Route
+{
+    QLatin1StringView word;
+    WordMatch match;
+    Handler handler;
+
+    bool matches(const QString &lower) const
+    {
+        switch (match) {
+        case WordMatch::FirstWord:
+            return lower.section(QLatin1Char(' '), 0, 0) == word;
+        case WordMatch::Whole:
+            return lower == word;
+        case WordMatch::Beginning:
+            return lower.startsWith(word);
+        }
+        return false;
+    }
+};
+
+const std::vector<CtcpRequests::Route> &CtcpRequests::routes()
+{
+    // Tried in this order; a request none of them takes goes to the DCC routes.
+    static const std::vector<Route> table{
+        {QLatin1StringView("sound"), WordMatch::FirstWord, &CtcpRequests::sound},
+        {QLatin1StringView("version"), WordMatch::Whole, &CtcpRequests::version},
+        {QLatin1StringView("time"), WordMatch::Whole, &CtcpRequests::time},
+        {QLatin1StringView("ping"), WordMatch::Beginning, &CtcpRequests::ping},
+        {QLatin1StringView("action"), WordMatch::Beginning, &CtcpRequests::action},
+    };
+    return table;
+}
+
 void CtcpRequests::request(const Message &m)
 {
     const QString body = Ctcp::body(m.rest);
     const QString lower = body.toLower();
-    if (lower.section(QLatin1Char(' '), 0, 0) == QLatin1String("sound"))
-        sound(m, body);
-    else if (lower == QLatin1String("version"))
-        version(m);
-    else if (lower == QLatin1String("time"))
-        time(m);
-    else if (lower.startsWith(QLatin1String("ping")))
-        ping(m, body);
-    else if (lower.startsWith(QLatin1String("action")))
-        action(m, body);
-    else
-        dccRequest(m, body);
+    for (const Route &route : routes()) {
+        if (route.matches(lower)) {
+            (this->*route.handler)(m, body);
+            return;
+        }
+    }
+    dccRequest(m, body);
 }
 
-void CtcpRequests::version(const Message &m)
+void CtcpRequests::version(const Message &m, const QString &)
 {
     const ReplyMessage &reply = parts.settings.versionReply;
     if (!reply.enabled || reply.text.trimmed().isEmpty())
         return;
-    parts.host.sendLine(notice(m.nickLower, QStringLiteral("VERSION ") + FormatCodes::toWire(reply.text)));
-    parts.host.raiseEvent(nullptr, QStringLiteral("Inbound VERSION"), {m.nick, m.userHost});
+    parts.host.sendLine(OutgoingLines::ctcpReply(m.nickLower, QStringLiteral("VERSION ") + FormatCodes::toWire(reply.text)));
+    parts.host.raiseEvent(nullptr, EventNames::inboundVersion, {m.nick, m.userHost});
 }
 
-void CtcpRequests::time(const Message &m)
+void CtcpRequests::time(const Message &m, const QString &)
 {
     const QString stamp = QLocale().toString(parts.clock.now().toLocalTime(), QLocale::LongFormat);
-    parts.host.sendLine(notice(m.nickLower, QStringLiteral("TIME ") + stamp));
+    parts.host.sendLine(OutgoingLines::ctcpReply(m.nickLower, QStringLiteral("TIME ") + stamp));
     sendReplyMessage(m.nickLower, parts.settings.timeReply.text, parts.settings.timeReply.enabled);
-    parts.host.raiseEvent(nullptr, QStringLiteral("Inbound TIME"), {m.nick, m.userHost});
+    parts.host.raiseEvent(nullptr, EventNames::inboundTime, {m.nick, m.userHost});
 }
 
 void CtcpRequests::ping(const Message &m, const QString &body)
 {
     // The body goes back unchanged, so the asker can work out the round trip from it.
-    parts.host.sendLine(notice(m.nickLower, body));
+    parts.host.sendLine(OutgoingLines::ctcpReply(m.nickLower, body));
     sendReplyMessage(m.nickLower, parts.settings.pingReply.text, parts.settings.pingReply.enabled);
-    parts.host.raiseEvent(nullptr, QStringLiteral("Inbound PING"), {m.nick, m.userHost});
+    parts.host.raiseEvent(nullptr, EventNames::inboundPing, {m.nick, m.userHost});
 }
 
 void CtcpRequests::sendReplyMessage(const QString &nick, const QString &text, bool enabled)
 {
     // An empty message would only earn an error from the server.
     if (enabled && !text.trimmed().isEmpty())
-        parts.host.sendLine(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :") + FormatCodes::toWire(text));
+        parts.host.sendLine(OutgoingLines::privmsg(nick, FormatCodes::toWire(text)));
 }
 
 void CtcpRequests::action(const Message &m, const QString &body)
 {
-    const QString line = QLatin1Char('*') + m.nick + QLatin1Char(' ') + body.mid(7);
+    const QString line = QStringLiteral("*%1 %2").arg(m.nick, body.mid(7));
     if (parts.features.isChannel(m.target)) {
         if (ChatWindow *window = parts.windows.findChannel(m.target)) {
             parts.windows.addLine(window, line, LineKind::Other);
-            parts.host.raiseEvent(window, QStringLiteral("Inbound Action"), {m.nick, body.mid(7)});
+            parts.host.raiseEvent(window, EventNames::inboundAction, {m.nick, body.mid(7)});
         }
         return;
     }
@@ -140,8 +171,8 @@ void CtcpRequests::sound(const Message &m, const QString &body)
                                                             : parts.windows.findPrivateChat(m.nick);
     if (!window)
         return; // a sound never opens a window
-    parts.windows.addLine(window, QLatin1Char('*') + m.nick + QStringLiteral(" Plays ") + text, LineKind::Other);
-    parts.host.raiseEvent(window, QStringLiteral("Inbound SOUND"), {m.nick, text});
+    parts.windows.addLine(window, QStringLiteral("*%1 Plays %2").arg(m.nick, text), LineKind::Other);
+    parts.host.raiseEvent(window, EventNames::inboundSound, {m.nick, text});
 }
 
 QString CtcpRequests::soundPath(const QString &name) const
@@ -178,7 +209,7 @@ void CtcpRequests::dccRequest(const Message &m, const QString &body)
     const QString lower = body.toLower();
     for (const DccRoute &route : dccRoutes) {
         if (lower.startsWith(route.beginning)) {
-            (dcc->*route.handler)(DccRequest{m.nick, m.userHost, body, m.line});
+            (dcc->*route.handler)(DccRequest{m.nick, m.userHost, body, m});
             return;
         }
     }

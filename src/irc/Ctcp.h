@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace halyx {
 
@@ -17,20 +18,17 @@ struct Settings;
 // CTCP: text a PRIVMSG or NOTICE carries between two 0x01 bytes.
 namespace Ctcp {
 
-inline constexpr QChar marker{0x01};
-
 // Whether text is a CTCP message: it begins and ends with 0x01 (a lone 0x01 is not one).
 bool isCtcp(const QString &text);
-// The text between the two 0x01 bytes.
+// The text between the two 0x01 bytes. (Outgoing CTCP text is built by OutgoingLines.)
 QString body(const QString &text);
-// body wrapped in 0x01 bytes.
-QString wrap(const QString &body);
 
 } // namespace Ctcp
 
 // Answers and shows the CTCP requests other users send: VERSION, TIME and PING with the reply
 // texts of the "You" page, ACTION, SOUND, and DCC requests, which go to the DCC part by their
-// beginning. Also checks "!" requests for sound files.
+// beginning. Each request goes through one table by its command word. Also checks "!" requests
+// for sound files.
 class CtcpRequests
 {
 public:
@@ -59,8 +57,12 @@ public:
     QString soundPath(const QString &name) const;
 
 private:
-    void version(const Message &m);
-    void time(const Message &m);
+    using Handler = void (CtcpRequests::*)(const Message &m, const QString &body);
+    struct Route;
+    static const std::vector<Route> &routes();
+
+    void version(const Message &m, const QString &body);
+    void time(const Message &m, const QString &body);
     void ping(const Message &m, const QString &body);
     void action(const Message &m, const QString &body);
     void sound(const Message &m, const QString &body);

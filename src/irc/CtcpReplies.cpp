@@ -1,6 +1,7 @@
 #include "irc/CtcpReplies.h"
 
 #include "base/CoreServices.h"
+#include "base/EventNames.h"
 #include "chat/ChatWindow.h"
 #include "irc/InquiryAsker.h"
 #include "irc/Inquiries.h"
@@ -14,13 +15,13 @@ struct ReplyKind
 {
     const char16_t *command;
     InquiryKind kind;
-    const char16_t *event;
+    const QString *event;
 };
 
 constexpr ReplyKind replyKinds[] = {
-    {u"VERSION", InquiryKind::Version, u"Response to my VERSION"},
-    {u"TIME", InquiryKind::Time, u"Response to my TIME"},
-    {u"PING", InquiryKind::Ping, u"Response to my PING"},
+    {u"VERSION", InquiryKind::Version, &EventNames::versionAnswered},
+    {u"TIME", InquiryKind::Time, &EventNames::timeAnswered},
+    {u"PING", InquiryKind::Ping, &EventNames::pingAnswered},
 };
 
 bool isWholeNumber(const QString &text)
@@ -89,7 +90,7 @@ bool CtcpReplies::replyReceived(const QString &nick, const QString &command, con
     const QString value = match->kind == InquiryKind::Version ? inquiry->version
                           : match->kind == InquiryKind::Time  ? inquiry->time
                                                               : inquiry->ping;
-    host.raiseEvent(inquiry->window.data(), QString::fromUtf16(match->event), {inquiry->target, value});
+    host.raiseEvent(inquiry->window.data(), *match->event, {inquiry->target, value});
     results.show(id);
     return true;
 }

@@ -1,18 +1,20 @@
 #pragma once
 
+#include "irc/Message.h"
+
 #include <QString>
 
 namespace halyx {
 
 // A DCC request that arrived inside a CTCP PRIVMSG: the sender, the CTCP text without its 0x01
-// bytes, and the whole received line (an offer waiting behind an open prompt is kept as that line
-// and handed back to the dispatcher when its turn comes).
+// bytes, and the received message itself (an offer waiting behind an open prompt is kept as that
+// message and handed back to the dispatcher when its turn comes, without a second parse).
 struct DccRequest
 {
     QString nick;
     QString userHost;
     QString text;
-    QString line;
+    Message message;
 };
 
 // Where the dispatcher hands what belongs to direct connections: DCC offers and the resume

@@ -1,6 +1,8 @@
 #include "irc/Dispatcher.h"
 
 #include "base/CoreServices.h"
+#include "base/EventNames.h"
+#include "base/OutgoingLines.h"
 #include "base/Settings.h"
 #include "chat/ChatWindow.h"
 #include "chat/FormatCodes.h"
@@ -17,39 +19,13 @@ namespace halyx {
 
 namespace {
 
-// Event names, as sounds and scripting objects know them.
-namespace Event {
-const QString youJoining = QStringLiteral("you joining channel");
-const QString userJoining = QStringLiteral("a user is joining channel");
-const QString userLeaving = QStringLiteral("a user is leaving channel");
-const QString userQuitting = QStringLiteral("a user is quitting irc");
-const QString userNick = QStringLiteral("A User is Changing Nickname");
-const QString youNick = QStringLiteral("You Changing Nickname");
-const QString topicChanged = QStringLiteral("Channel Topic has Changed");
-const QString invited = QStringLiteral("you receiving invitation to join a channel");
-const QString userKicked = QStringLiteral("a user is kicked from channel");
-const QString youKicked = QStringLiteral("you being kicked from channel");
-const QString inboundMessage = QStringLiteral("Inbound Message");
-const QString channelNotice = QStringLiteral("Channel Notice");
-} // namespace Event
-
 // CTCP replies that answer the user's own requests; other replies are shown as private text.
 bool isInquiryReply(const QString &command)
 {
     return command == QLatin1String("VERSION") || command == QLatin1String("TIME") || command == QLatin1String("PING");
 }
 
-QString withoutLeadingColon(const QString &text)
-{
-    return text.startsWith(QLatin1Char(':')) ? text.mid(1) : text;
-}
-
 } // namespace
-
-QString Dispatcher::modeReportLine(const QString &channelModes)
-{
-    return QLatin1Char(':') + modeReportNick() + QStringLiteral("!mode@bypass MODE ") + channelModes;
-}
 
 Dispatcher::Dispatcher(const Parts &parts, DccRequests *dccPart, QObject *parent)
     : QObject(parent)
@@ -75,15 +51,10 @@ const QHash<QString, Dispatcher::Handler> &Dispatcher::handlers()
     return table;
 }
 
-void Dispatcher::handleLine(const QString &line)
-{
-    const Message message = Message::fromUser(line);
-    if (message.isValid())
-        handle(message);
-}
-
 void Dispatcher::handle(const Message &message)
 {
+    if (message.source != Message::Source::User)
+        return;
     const auto handler = handlers().constFind(message.command);
     if (handler == handlers().cend())
         return; // commands this client does not act on
@@ -135,10 +106,10 @@ void Dispatcher::onJoin(const Message &m)
         // A second echo of the same join finds the window already there.
         if (!parts.windows.findChannel(channel))
             parts.windows.createChannel(channel);
-        status(QStringLiteral("Joined ") + channel);
-        raise(nullptr, Event::youJoining, {channel});
+        status(QStringLiteral("Joined %1").arg(channel));
+        raise(nullptr, EventNames::youJoining, {channel});
         // The reply (324) comes back as a mode report and sets the window's mode fields.
-        send(QStringLiteral("MODE ") + channel);
+        send(OutgoingLines::mode(channel));
         return;
     }
     ChatWindow *window = parts.windows.findChannel(channel);
@@ -146,11 +117,9 @@ void Dispatcher::onJoin(const Message &m)
         return;
     window->nickList()->add(NickGroup::Other, m.nick);
     if (!window->hidden().joins)
-        parts.windows.addLine(window,
-                              QStringLiteral("*** ") + m.nick + QStringLiteral(" (") + m.userHost
-                                  + QStringLiteral(") has Joined the Channel."),
+        parts.windows.addLine(window, QStringLiteral("*** %1 (%2) has Joined the Channel.").arg(m.nick, m.userHost),
                               LineKind::Server);
-    raise(window, Event::userJoining, {m.nick, m.userHost, channel});
+    raise(window, EventNames::userJoining, {m.nick, m.userHost, channel});
 }
 
 void Dispatcher::onPart(const Message &m)
@@ -163,8 +132,8 @@ void Dispatcher::onPart(const Message &m)
         return;
     if (window->hidden().parts)
         return;
-    parts.windows.addLine(window, QStringLiteral("*** ") + m.nick + QStringLiteral(" has Left the Channel."), LineKind::Server);
-    raise(window, Event::userLeaving, {m.nick, QString(), m.target});
+    parts.windows.addLine(window, QStringLiteral("*** %1 has Left the Channel.").arg(m.nick), LineKind::Server);
+    raise(window, EventNames::userLeaving, {m.nick, QString(), m.target});
 }
 
 void Dispatcher::onQuit(const Message &m)
@@ -173,13 +142,13 @@ void Dispatcher::onQuit(const Message &m)
         return;
     // The protocol's reading of the reason keeps colons inside it.
     const QString reason = m.parameters().value(0);
-    const QString line = QStringLiteral("*** ") + m.nick + QStringLiteral(" has Quit IRC (") + reason + QLatin1Char(')');
+    const QString line = QStringLiteral("*** %1 has Quit IRC (%2)").arg(m.nick, reason);
     for (ChatWindow *window : parts.windows.chatWindows()) {
         if (window->isChannel()) {
             if (!window->nickList()->remove(m.nick) || window->hidden().quits)
                 continue;
             parts.windows.addLine(window, line, LineKind::Server);
-            raise(window, Event::userQuitting, {m.nick, reason});
+            raise(window, EventNames::userQuitting, {m.nick, reason});
         } else if (window->nick().compare(m.nick, Qt::CaseInsensitive) == 0) {
             parts.windows.addLine(window, line, LineKind::Server);
         }
@@ -193,7 +162,7 @@ void Dispatcher::onNick(const Message &m)
     if (newNick.isEmpty())
         return;
     const bool own = isOwn(oldNick);
-    const QString line = QStringLiteral("*** ") + oldNick + QStringLiteral(" is now ") + newNick + QLatin1Char('.');
+    const QString line = QStringLiteral("*** %1 is now %2.").arg(oldNick, newNick);
 
     if (own) {
         parts.identity.changeNickname(newNick);
@@ -212,10 +181,10 @@ void Dispatcher::onNick(const Message &m)
         }
     }
     if (own) {
-        status(QStringLiteral("You are now ") + newNick + QLatin1Char('.'));
-        raise(nullptr, Event::youNick, {oldNick, newNick});
+        status(QStringLiteral("You are now %1.").arg(newNick));
+        raise(nullptr, EventNames::youNick, {oldNick, newNick});
     } else {
-        raise(nullptr, Event::userNick, {oldNick, newNick});
+        raise(nullptr, EventNames::userNick, {oldNick, newNick});
     }
 }
 
@@ -225,30 +194,33 @@ void Dispatcher::onTopic(const Message &m)
     if (!window)
         return;
     window->setTopic(m.rest);
-    parts.windows.addLine(window, QStringLiteral("TOPIC by ") + m.nick + QStringLiteral(": ") + m.rest, LineKind::Server);
-    raise(window, Event::topicChanged, {m.target, m.rest});
+    parts.windows.addLine(window, QStringLiteral("TOPIC by %1: %2").arg(m.nick, m.rest), LineKind::Server);
+    raise(window, EventNames::topicChanged, {m.target, m.rest});
 }
 
 void Dispatcher::onInvite(const Message &m)
 {
-    const QString channel = m.rest.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    // The first word of the channel parameter: a channel name never holds a blank, and more
+    // words must not reach the JOIN below.
+    const QString channel = m.parametersAfterTarget().value(0).section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
     if (channel.isEmpty())
         return;
-    raise(nullptr, Event::invited, {channel, m.nick});
-    status(m.nick + QStringLiteral(" has Invited you to ") + channel + QLatin1Char('.'));
+    raise(nullptr, EventNames::invited, {channel, m.nick});
+    status(QStringLiteral("%1 has Invited you to %2.").arg(m.nick, channel));
     // Only a channel name is joined: "JOIN 0" would leave every channel.
     if (parts.settings.joinOnInvite && isChannel(channel)) {
-        send(QStringLiteral("JOIN ") + channel);
-        status(QStringLiteral("Trying to Join ") + channel + QLatin1Char('.'));
+        send(OutgoingLines::join(channel));
+        status(QStringLiteral("Trying to Join %1.").arg(channel));
     }
 }
 
 void Dispatcher::onKick(const Message &m)
 {
     const QString &channel = m.target;
-    const qsizetype blank = m.rest.indexOf(QLatin1Char(' '));
-    const QString kicked = blank < 0 ? m.rest : m.rest.left(blank);
-    const QString reason = blank < 0 ? QString() : withoutLeadingColon(m.rest.mid(blank + 1)).trimmed();
+    // channel nick :reason (a server that leaves out the ":" still sends the whole reason)
+    const QStringList afterChannel = m.parametersAfterTarget();
+    const QString kicked = afterChannel.value(0);
+    const QString reason = afterChannel.mid(1).join(QLatin1Char(' ')).trimmed();
     if (kicked.isEmpty())
         return;
     // A kick without a reason of its own names the kicker; both read as the short form.
@@ -258,21 +230,20 @@ void Dispatcher::onKick(const Message &m)
     if (isOwn(kicked)) {
         if (window)
             parts.windows.closeWindow(window);
-        status(shortForm ? QStringLiteral("You were Kicked from ") + channel + QStringLiteral(" by ") + m.nick + QLatin1Char('.')
-                         : QStringLiteral("You were Kicked from ") + channel + QStringLiteral(" by ") + m.nick
-                               + QStringLiteral(" (") + FormatCodes::strip(reason) + QStringLiteral(")."));
-        raise(nullptr, Event::youKicked, {m.nick, channel, reason});
+        status(shortForm ? QStringLiteral("You were Kicked from %1 by %2.").arg(channel, m.nick)
+                         : QStringLiteral("You were Kicked from %1 by %2 (%3).").arg(channel, m.nick, FormatCodes::strip(reason)));
+        raise(nullptr, EventNames::youKicked, {m.nick, channel, reason});
         return;
     }
     if (!window || !window->nickList()->remove(kicked))
         return;
     if (!window->hidden().kicks) {
-        const QString head = QStringLiteral("*** ") + kicked + QStringLiteral(" has been Kicked by ") + m.nick;
-        parts.windows.addLine(window,
-                              shortForm ? head + QLatin1Char('.') : head + QStringLiteral(" (") + reason + QChar(0x0F) + QLatin1Char(')'),
-                              LineKind::Server);
+        // The reason's own formatting ends before the closing bracket (0x0F resets it).
+        const QString line = shortForm ? QStringLiteral("*** %1 has been Kicked by %2.").arg(kicked, m.nick)
+                                       : QStringLiteral("*** %1 has been Kicked by %2 (%3\x0F)").arg(kicked, m.nick, reason);
+        parts.windows.addLine(window, line, LineKind::Server);
     }
-    raise(window, Event::userKicked, {m.nick, channel, kicked});
+    raise(window, EventNames::userKicked, {m.nick, channel, kicked});
 }
 
 void Dispatcher::onPrivmsg(const Message &m)
@@ -289,8 +260,8 @@ void Dispatcher::onPrivmsg(const Message &m)
             return;
         if (dcc)
             dcc->textReceived(m.nick, text);
-        parts.windows.addLine(window, QLatin1Char('<') + m.nick + QStringLiteral("> ") + text, LineKind::Other);
-        raise(window, Event::inboundMessage, {m.nick, text, m.target});
+        parts.windows.addLine(window, QStringLiteral("<%1> %2").arg(m.nick, text), LineKind::Other);
+        raise(window, EventNames::inboundMessage, {m.nick, text, m.target});
         if (soundRequest)
             ctcp->soundFileRequest(m, text);
         return;
@@ -306,7 +277,7 @@ void Dispatcher::onPrivmsg(const Message &m)
     }
     if (dcc)
         dcc->textReceived(m.nick, text);
-    parts.windows.privateMessageArrived(m.nick, m.userHost, QLatin1Char('<') + m.nick + QStringLiteral("> ") + text);
+    parts.windows.privateMessageArrived(m.nick, m.userHost, QStringLiteral("<%1> %2").arg(m.nick, text));
 }
 
 void Dispatcher::answerWhileAway(const Message &m)
@@ -317,7 +288,7 @@ void Dispatcher::answerWhileAway(const Message &m)
     if (away.isEmpty() || awayAnswered.contains(m.nickLower))
         return;
     awayAnswered.insert(m.nickLower);
-    send(QStringLiteral("PRIVMSG ") + m.nick + QStringLiteral(" :") + FormatCodes::toWire(away));
+    send(OutgoingLines::privmsg(m.nick, FormatCodes::toWire(away)));
 }
 
 void Dispatcher::onNotice(const Message &m)
@@ -336,33 +307,43 @@ void Dispatcher::onNotice(const Message &m)
         ChatWindow *window = parts.windows.findChannel(m.target);
         if (!window)
             return;
-        parts.windows.addLine(window, QStringLiteral("NOTICE from ") + m.nick + QStringLiteral(": ") + text, LineKind::Server);
-        raise(window, Event::channelNotice, {m.nick, text});
+        parts.windows.addLine(window, QStringLiteral("NOTICE from %1: %2").arg(m.nick, text), LineKind::Server);
+        raise(window, EventNames::channelNotice, {m.nick, text});
         return;
     }
     // Offers that a DCC peer also announces as a notice are already on their way as requests.
     const QString lower = text.toLower();
     if (lower.startsWith(QLatin1String("dcc chat")) || lower.startsWith(QLatin1String("dcc send")))
         return;
-    parts.windows.privateMessageArrived(m.nick, m.userHost, QLatin1Char('<') + m.nick + QStringLiteral("> ") + text);
+    parts.windows.privateMessageArrived(m.nick, m.userHost, QStringLiteral("<%1> %2").arg(m.nick, text));
 }
 
 void Dispatcher::onMode(const Message &m)
 {
-    // User modes and channels the user is not in have no window to update.
-    ChatWindow *window = isChannel(m.target) ? parts.windows.findChannel(m.target) : nullptr;
-    if (!window)
-        return;
-    QStringList arguments = m.restWords();
+    QStringList arguments = m.parametersAfterTarget();
     if (arguments.isEmpty())
         return;
-    const QString modeString = arguments.takeFirst();
-    const bool report = m.nickLower == modeReportNick();
+    const QString modes = arguments.takeFirst();
+    applyModes(m.target, modes, arguments, m.nick, false);
+}
+
+void Dispatcher::applyModeReport(const QString &channel, const QString &modes, const QStringList &arguments)
+{
+    applyModes(channel, modes, arguments, modeReportNick(), true);
+}
+
+void Dispatcher::applyModes(const QString &channel, const QString &modes, const QStringList &arguments,
+                            const QString &setter, bool report)
+{
+    // User modes and channels the user is not in have no window to update.
+    ChatWindow *window = isChannel(channel) ? parts.windows.findChannel(channel) : nullptr;
+    if (!window || modes.isEmpty())
+        return;
     const QString ownNick = parts.host.ownNickname();
 
-    const QList<ModeChange> changes = ModeChanges::parse(modeString, arguments, parts.features);
+    const QList<ModeChange> changes = ModeChanges::parse(modes, arguments, parts.features);
     for (const ModeChange &change : changes) {
-        const ModeOutcome outcome = ModeChanges::apply(*window, change, m.nick, ownNick, parts.features);
+        const ModeOutcome outcome = ModeChanges::apply(*window, change, setter, ownNick, parts.features);
         // A report of the modes a channel already has changes the fields silently.
         const bool shown = !report && !outcome.line.isEmpty();
         if (shown)

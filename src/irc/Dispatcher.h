@@ -31,12 +31,9 @@ class Dispatcher : public QObject
 {
     Q_OBJECT
 public:
-    // The source of the line the channel mode reply (324) is turned into: a report of the modes a
-    // channel has, applied silently, rather than a change someone made.
+    // The setter a mode report names in the events it raises: scripts tell a report from a
+    // change by it.
     static QString modeReportNick() { return QStringLiteral("joinmodecuziamawhanger"); }
-    // The line that applies a 324 reply whose text after the nickname is channelModes
-    // ("#channel +tnl 50").
-    static QString modeReportLine(const QString &channelModes);
 
     struct Parts
     {
@@ -54,9 +51,12 @@ public:
     Dispatcher(const Parts &parts, DccRequests *dcc, QObject *parent = nullptr);
     ~Dispatcher() override;
 
-    // One received line from a user.
-    void handleLine(const QString &line);
+    // One received line from a user; lines of other kinds are ignored.
     void handle(const Message &message);
+    // The server's report of the modes a channel has (the reply to "MODE channel" on joining):
+    // the window's fields and nick list are set silently, and only the events raised without a
+    // line are raised.
+    void applyModeReport(const QString &channel, const QString &modes, const QStringList &arguments);
 
 Q_SIGNALS:
     // A NOTICE carrying a CTCP reply to one of the user's own requests (VERSION, TIME or PING):
@@ -82,6 +82,8 @@ private:
     void onNotice(const Message &m);
     void onMode(const Message &m);
 
+    void applyModes(const QString &channel, const QString &modes, const QStringList &arguments,
+                    const QString &setter, bool report);
     bool passesGate(const Message &m);
     bool isOwn(const QString &nick) const;
     bool isChannel(const QString &target) const;

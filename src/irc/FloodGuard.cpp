@@ -1,6 +1,7 @@
 #include "irc/FloodGuard.h"
 
 #include "base/Clock.h"
+#include "base/EventNames.h"
 #include "base/Events.h"
 #include "base/StatusLog.h"
 #include "chat/Identity.h"
@@ -54,7 +55,7 @@ bool FloodGuard::isFlood(const QString &target, const QString &nickname, const Q
     status.add(QStringLiteral("WARNING!  ") + nickname + QStringLiteral(" is Flooding you and has been placed on the Ignore List."));
     ignores.add(nickname, address, IgnoreList::defaultTime);
     records.erase(record);
-    events.raise(nullptr, QStringLiteral("You are being Flooded"), {nickname, address});
+    events.raise(nullptr, EventNames::flooded, {nickname, address});
 
     if (!target.startsWith(QLatin1Char('#'))) {
         const QString next = identity.nicknameAfter(identity.currentNickname());

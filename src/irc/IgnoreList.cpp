@@ -1,5 +1,6 @@
 #include "irc/IgnoreList.h"
 
+#include "base/EventNames.h"
 #include "base/Events.h"
 #include "base/Scheduler.h"
 #include "base/StatusLog.h"
@@ -89,7 +90,7 @@ bool IgnoreList::add(const QString &nickname, const QString &address, int minute
     if (length != permanent && !timerRunning())
         scheduler.start(countdown);
     status.add(QStringLiteral("Now Ignoring ") + nickname + QLatin1Char(' ') + address);
-    events.raise(nullptr, QStringLiteral("Ignoring User"), {nickname, address});
+    events.raise(nullptr, EventNames::ignoring, {nickname, address});
     return true;
 }
 
@@ -98,7 +99,7 @@ void IgnoreList::remove(int row)
     if (row < 0 || row >= count())
         return;
     const Entry entry = entries.at(std::size_t(row));
-    events.raise(nullptr, QStringLiteral("User UnIgnored"), {entry.nickname, entry.address});
+    events.raise(nullptr, EventNames::unignored, {entry.nickname, entry.address});
     status.add(entry.nickname + QStringLiteral(" is now off the Ignore List"));
     beginRemoveRows(QModelIndex(), row, row);
     entries.erase(entries.begin() + row);

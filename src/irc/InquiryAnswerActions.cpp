@@ -1,6 +1,9 @@
 #include "irc/InquiryAnswerActions.h"
 
 #include "base/CoreServices.h"
+#include "base/EventNames.h"
+#include "base/Events.h"
+#include "base/OutgoingLines.h"
 #include "base/Prompts.h"
 #include "chat/ChatWindow.h"
 #include "chat/Transcript.h"
@@ -68,35 +71,34 @@ void InquiryAnswerActions::send(const QString &line)
 QStringList InquiryAnswerActions::displayLines(const Inquiry &inquiry)
 {
     const QString &nick = inquiry.target;
-    const QString stars = QStringLiteral("*** ") + nick;
     switch (inquiry.kind) {
     case InquiryKind::Whois: {
         const WhoisAnswer &whois = inquiry.whois;
-        QStringList lines{QStringLiteral("********  Who Is Response For ") + nick + QStringLiteral("  ********"),
-                          stars + QStringLiteral(" is ") + whois.userHost,
-                          stars + QStringLiteral("'s Name is ") + whois.realName + u'.',
-                          stars + QStringLiteral(" is connected to ") + whois.server + u'.'};
+        QStringList lines{QStringLiteral("********  Who Is Response For %1  ********").arg(nick),
+                          QStringLiteral("*** %1 is %2").arg(nick, whois.userHost),
+                          QStringLiteral("*** %1's Name is %2.").arg(nick, whois.realName),
+                          QStringLiteral("*** %1 is connected to %2.").arg(nick, whois.server)};
         if (whois.isOperator)
-            lines << stars + QStringLiteral(" is an IRC-COP.");
+            lines << QStringLiteral("*** %1 is an IRC-COP.").arg(nick);
         if (!whois.idle.isEmpty())
-            lines << stars + QStringLiteral(" has been idle for ") + whois.idle;
+            lines << QStringLiteral("*** %1 has been idle for %2").arg(nick, whois.idle);
         if (!whois.channels.isEmpty())
-            lines << stars + QStringLiteral(" is on: ") + whois.channels;
+            lines << QStringLiteral("*** %1 is on: %2").arg(nick, whois.channels);
         lines << QStringLiteral("*******************************");
         return lines;
     }
     case InquiryKind::Version:
-        return {stars + QStringLiteral(" is using ") + inquiry.version};
+        return {QStringLiteral("*** %1 is using %2").arg(nick, inquiry.version)};
     case InquiryKind::Time:
-        return {stars + QStringLiteral(" Time is ") + inquiry.time};
+        return {QStringLiteral("*** %1 Time is %2").arg(nick, inquiry.time)};
     case InquiryKind::Ping:
-        return {stars + QStringLiteral(" Ping is ") + inquiry.ping};
+        return {QStringLiteral("*** %1 Ping is %2").arg(nick, inquiry.ping)};
     case InquiryKind::Names:
-        return {QStringLiteral("--- Names list for ") + nick + QStringLiteral("..."),
-                QStringLiteral("- ") + inquiry.names.trimmed(), QStringLiteral("--- End of Names List.")};
+        return {QStringLiteral("--- Names list for %1...").arg(nick), QStringLiteral("- %1").arg(inquiry.names.trimmed()),
+                QStringLiteral("--- End of Names List.")};
     case InquiryKind::DnsUserhost:
     case InquiryKind::Dns:
-        return {QStringLiteral("- ") + nick + QStringLiteral(" is at ") + inquiry.address};
+        return {QStringLiteral("- %1 is at %2").arg(nick, inquiry.address)};
     case InquiryKind::BanList:
         break;
     }
@@ -179,7 +181,7 @@ void InquiryAnswerActions::ignore(const Inquiry &inquiry, int minutes)
     const QString &userHost = inquiry.whois.userHost;
     if (!ignores.add(inquiry.target, userHost, minutes))
         return;
-    core.statusOutput(QStringLiteral("Now Ignoring ") + inquiry.target + QStringLiteral(" (") + userHost + ignoreEnding(minutes));
+    core.statusOutput(QStringLiteral("Now Ignoring %1 (%2").arg(inquiry.target, userHost) + ignoreEnding(minutes));
 }
 
 void InquiryAnswerActions::banOrKick(const Inquiry &inquiry, bool kick)
@@ -189,9 +191,9 @@ void InquiryAnswerActions::banOrKick(const Inquiry &inquiry, bool kick)
         return;
     const QString mask = banMask(inquiry.whois.userHost);
     if (!mask.isEmpty())
-        send(QStringLiteral("MODE ") + channel + QStringLiteral(" +b ") + mask);
+        send(OutgoingLines::mode(channel, QStringLiteral("+b"), mask));
     if (kick)
-        send(QStringLiteral("KICK ") + channel + QStringLiteral(" :") + inquiry.target);
+        send(OutgoingLines::kick(channel, inquiry.target));
 }
 
 void InquiryAnswerActions::openBanList(const Inquiry &inquiry)
@@ -203,7 +205,7 @@ void InquiryAnswerActions::openBanList(const Inquiry &inquiry)
                             // The answer may come after the client has gone, or with no row chosen.
                             if (!guard || mask.isEmpty())
                                 return;
-                            guard->send(QStringLiteral("MODE ") + channel + QStringLiteral(" -b ") + mask);
+                            guard->send(OutgoingLines::mode(channel, QStringLiteral("-b"), mask));
                         });
 }
 
@@ -245,7 +247,7 @@ void InquiryAnswerActions::lookedUp(quint64 dnsId, const QHostInfo &info)
     const bool wasPending = nick.compare(inquiries.pendingLookUp(), Qt::CaseInsensitive) == 0;
     if (wasPending)
         inquiries.setPendingLookUp(QString());
-    core.raiseEvent(window, QStringLiteral("Response to my dns"), {nick, address});
+    core.raiseEvent(window, EventNames::dnsAnswered, {nick, address});
     show(dnsId);
     if (wasPending)
         Q_EMIT lookUpRunningChanged(false);

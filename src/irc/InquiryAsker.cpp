@@ -1,15 +1,11 @@
 #include "irc/InquiryAsker.h"
 
 #include "base/CoreServices.h"
+#include "base/OutgoingLines.h"
+#include "chat/WindowHost.h"
 #include "irc/Inquiries.h"
 
 namespace halyx {
-
-namespace {
-
-constexpr QChar ctcpMark = QChar(0x01);
-
-} // namespace
 
 InquiryAsker::InquiryAsker(Inquiries &list, CoreServices &coreServices)
     : inquiries(list)
@@ -25,13 +21,13 @@ qint64 InquiryAsker::timestamp(const QDateTime &now)
 void InquiryAsker::whois(const QString &nick, InquiryPurpose purpose, ChatWindow *window, const QString &extra)
 {
     inquiries.create(InquiryKind::Whois, purpose, nick, extra, window);
-    host.sendLine(QStringLiteral("WHOIS ") + nick);
+    host.sendLine(OutgoingLines::whois(nick));
 }
 
 void InquiryAsker::names(const QString &channel, ChatWindow *window)
 {
     inquiries.create(InquiryKind::Names, InquiryPurpose::Display, channel, {}, window);
-    host.sendLine(QStringLiteral("NAMES ") + channel);
+    host.sendLine(OutgoingLines::names(channel));
 }
 
 bool InquiryAsker::lookUpRunning() const
@@ -45,14 +41,14 @@ bool InquiryAsker::lookUpAddress(const QString &nick, ChatWindow *window)
         return false;
     inquiries.create(InquiryKind::DnsUserhost, InquiryPurpose::Display, nick, {}, window);
     inquiries.setPendingLookUp(nick);
-    host.sendLine(QStringLiteral("USERHOST ") + nick);
+    host.sendLine(OutgoingLines::userhost(nick));
     return true;
 }
 
 void InquiryAsker::banList(const QString &channel, ChatWindow *window)
 {
     inquiries.create(InquiryKind::BanList, InquiryPurpose::GetBanList, channel, {}, window);
-    host.sendLine(QStringLiteral("MODE ") + channel + QStringLiteral(" b"));
+    host.sendLine(OutgoingLines::banList(channel));
 }
 
 void InquiryAsker::ctcp(CtcpQuery query, const QString &nick, ChatWindow *window, InquiryPurpose purpose)
@@ -77,7 +73,7 @@ void InquiryAsker::ctcp(CtcpQuery query, const QString &nick, ChatWindow *window
         inquiries.byId(id)->pingStamp = stamp;
         body = QStringLiteral("PING ") + QString::number(stamp);
     }
-    host.sendLine(QStringLiteral("PRIVMSG ") + nick + QStringLiteral(" :") + ctcpMark + body + ctcpMark);
+    host.sendLine(OutgoingLines::ctcpRequest(nick, body));
 }
 
 } // namespace halyx

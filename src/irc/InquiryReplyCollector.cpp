@@ -1,24 +1,12 @@
 #include "irc/InquiryReplyCollector.h"
 
 #include "base/CoreServices.h"
+#include "base/EventNames.h"
 #include "chat/ChatWindow.h"
 #include "irc/Inquiries.h"
 #include "irc/InquiryAnswerActions.h"
 
 namespace halyx {
-
-namespace {
-
-// The parameters after the user's own nickname; the last one whole when it began with ":".
-QStringList fields(const Message &reply)
-{
-    QStringList out = reply.parameters();
-    if (!out.isEmpty())
-        out.removeFirst();
-    return out;
-}
-
-} // namespace
 
 InquiryReplyCollector::InquiryReplyCollector(Inquiries &list, InquiryAnswerActions &shower, CoreServices &coreServices)
     : inquiries(list)
@@ -29,8 +17,9 @@ InquiryReplyCollector::InquiryReplyCollector(Inquiries &list, InquiryAnswerActio
 
 void InquiryReplyCollector::userhost(const Message &reply)
 {
-    // "nick=+user@host", "nick*=-user@host" for an operator; several answers may share a line.
-    const QStringList answers = reply.rest.split(u' ', Qt::SkipEmptyParts);
+    // "nick=+user@host", "nick*=-user@host" for an operator; several answers may share a line,
+    // as one text or as separate words.
+    const QStringList answers = reply.parametersAfterTarget().join(u' ').split(u' ', Qt::SkipEmptyParts);
     for (const QString &answer : answers) {
         const qsizetype equals = answer.indexOf(u'=');
         const qsizetype at = answer.indexOf(u'@');
@@ -51,7 +40,7 @@ void InquiryReplyCollector::userhost(const Message &reply)
 void InquiryReplyCollector::whoisUser(const Message &reply)
 {
     // nick user host * :real name
-    const QStringList f = fields(reply);
+    const QStringList f = reply.parametersAfterTarget();
     if (f.size() < 3)
         return;
     Inquiry *inquiry = inquiries.find(InquiryKind::Whois, f.at(0));
@@ -64,7 +53,7 @@ void InquiryReplyCollector::whoisUser(const Message &reply)
 void InquiryReplyCollector::whoisServer(const Message &reply)
 {
     // nick server :server information
-    const QStringList f = fields(reply);
+    const QStringList f = reply.parametersAfterTarget();
     if (f.size() < 2)
         return;
     if (Inquiry *inquiry = inquiries.find(InquiryKind::Whois, f.at(0)))
@@ -73,7 +62,7 @@ void InquiryReplyCollector::whoisServer(const Message &reply)
 
 void InquiryReplyCollector::whoisOperator(const Message &reply)
 {
-    const QStringList f = fields(reply);
+    const QStringList f = reply.parametersAfterTarget();
     if (f.isEmpty())
         return;
     if (Inquiry *inquiry = inquiries.find(InquiryKind::Whois, f.at(0)))
@@ -83,7 +72,7 @@ void InquiryReplyCollector::whoisOperator(const Message &reply)
 void InquiryReplyCollector::whoisIdle(const Message &reply)
 {
     // nick seconds signon :seconds idle, signon time
-    const QStringList f = fields(reply);
+    const QStringList f = reply.parametersAfterTarget();
     if (f.size() < 3)
         return;
     if (Inquiry *inquiry = inquiries.find(InquiryKind::Whois, f.at(0))) {
@@ -95,7 +84,7 @@ void InquiryReplyCollector::whoisIdle(const Message &reply)
 void InquiryReplyCollector::whoisChannels(const Message &reply)
 {
     // nick :@#one +#two #three; a long list comes in several replies.
-    const QStringList f = fields(reply);
+    const QStringList f = reply.parametersAfterTarget();
     if (f.size() < 2)
         return;
     if (Inquiry *inquiry = inquiries.find(InquiryKind::Whois, f.at(0)))
@@ -104,14 +93,14 @@ void InquiryReplyCollector::whoisChannels(const Message &reply)
 
 void InquiryReplyCollector::whoisEnd(const Message &reply)
 {
-    const QStringList f = fields(reply);
+    const QStringList f = reply.parametersAfterTarget();
     if (f.isEmpty())
         return;
     Inquiry *inquiry = inquiries.find(InquiryKind::Whois, f.at(0));
     if (!inquiry)
         return;
     const WhoisAnswer &whois = inquiry->whois;
-    host.raiseEvent(inquiry->window.data(), QStringLiteral("Response to my WHOIS"),
+    host.raiseEvent(inquiry->window.data(), EventNames::whoisAnswered,
                     {inquiry->target, whois.userHost, whois.realName, whois.server,
                      whois.isOperator ? QStringLiteral("yes") : QString(), whois.idle, whois.signOn, whois.channels});
     results.show(inquiry->id);
@@ -127,7 +116,7 @@ void InquiryReplyCollector::names(const QString &channel, const QString &list)
 
 void InquiryReplyCollector::namesEnd(const Message &reply)
 {
-    const QStringList f = fields(reply);
+    const QStringList f = reply.parametersAfterTarget();
     if (f.isEmpty())
         return;
     if (Inquiry *inquiry = inquiries.find(InquiryKind::Names, f.at(0)))
@@ -137,7 +126,7 @@ void InquiryReplyCollector::namesEnd(const Message &reply)
 void InquiryReplyCollector::banEntry(const Message &reply)
 {
     // channel mask [setter time]
-    const QStringList f = fields(reply);
+    const QStringList f = reply.parametersAfterTarget();
     if (f.size() < 2)
         return;
     if (Inquiry *inquiry = inquiries.find(InquiryKind::BanList, f.at(0)))
@@ -146,13 +135,13 @@ void InquiryReplyCollector::banEntry(const Message &reply)
 
 void InquiryReplyCollector::banListEnd(const Message &reply)
 {
-    const QStringList f = fields(reply);
+    const QStringList f = reply.parametersAfterTarget();
     if (f.isEmpty())
         return;
     Inquiry *inquiry = inquiries.find(InquiryKind::BanList, f.at(0));
     if (!inquiry)
         return;
-    host.raiseEvent(inquiry->window.data(), QStringLiteral("Received Banlist"), {inquiry->target});
+    host.raiseEvent(inquiry->window.data(), EventNames::banListReceived, {inquiry->target});
     results.show(inquiry->id);
 }
 

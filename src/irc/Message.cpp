@@ -28,6 +28,22 @@ QString withoutLeadingColon(const QString &text)
     return text.startsWith(QLatin1Char(':')) ? text.mid(1) : text;
 }
 
+// The protocol's parameters: words up to the one that begins with ":", which runs to the end.
+QStringList parametersOf(const QString &text)
+{
+    QStringList out;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        if (text.at(pos) == QLatin1Char(':')) {
+            out << text.mid(pos + 1);
+            break;
+        }
+        bool blank = false;
+        out << takeWord(text, pos, blank);
+    }
+    return out;
+}
+
 } // namespace
 
 Message Message::cut(const QString &line, Source source)
@@ -67,6 +83,7 @@ Message Message::cut(const QString &line, Source source)
     }
     m.separators = 2;
     m.afterCommand = line.mid(pos);
+    m.params = parametersOf(m.afterCommand);
 
     m.target = takeWord(line, pos, blank);
     if (blank) {
@@ -79,45 +96,31 @@ Message Message::cut(const QString &line, Source source)
     return m;
 }
 
-Message Message::fromUser(const QString &line)
+Message Message::parse(const QString &line)
 {
-    Message m = cut(line, Source::User);
-    // A line that ends with its user@host or its command word has no effect.
+    Message m = cut(line, Source::Server);
+    // A line that ends with its user@host or its command word has no effect as a user's line.
     if (!m.isValid() || m.separators < 2)
-        return Message{};
+        return m;
     const qsizetype bang = m.prefix.indexOf(QLatin1Char('!'));
     if (bang <= 0)
-        return Message{}; // no sender nickname: a server's line, or garbage
+        return m; // no sender nickname: a server's line
+    m.source = Source::User;
     m.nick = m.prefix.left(bang);
     m.nickLower = m.nick.toLower();
     m.userHost = m.prefix.mid(bang + 1).toLower();
     return m;
 }
 
+Message Message::fromUser(const QString &line)
+{
+    Message m = parse(line);
+    return m.source == Source::User ? m : Message{};
+}
+
 Message Message::fromServer(const QString &line)
 {
     return cut(line, Source::Server);
-}
-
-QStringList Message::parameters() const
-{
-    QStringList out;
-    qsizetype pos = 0;
-    const QString &text = afterCommand;
-    while (pos < text.size()) {
-        if (text.at(pos) == QLatin1Char(':')) {
-            out << text.mid(pos + 1);
-            break;
-        }
-        bool blank = false;
-        out << takeWord(text, pos, blank);
-    }
-    return out;
-}
-
-QStringList Message::restWords() const
-{
-    return rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 } // namespace halyx

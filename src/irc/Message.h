@@ -6,15 +6,17 @@
 namespace halyx {
 
 // One received line, cut once into its parts and passed around by value; nothing re-splits the
-// raw text later. Two cuts exist, because lines from users and lines from the server itself are
-// read by different rules:
+// raw text later. The server connection cuts every line with parse(), which tells a user's line
+// from the server's own; lines from users and lines from the server itself are read by different
+// rules:
 //  - fromUser(): ":nick!user@host COMMAND target rest". The nickname is kept as received (and
 //    lower-cased for comparing), user@host lower-cased, the command upper-cased. When the line
 //    ends after the target, the target loses a leading ":" and the rest is empty.
 //  - fromServer(): ":prefix COMMAND target rest", where target is the first parameter (normally
 //    the user's nickname).
-// In both the rest loses one leading ":". parameters() gives the protocol's own reading of the
-// words after the command (the last one may hold blanks when it began with ":").
+// In both the rest loses one leading ":" and is read whole, as the text a line carries. Handlers
+// that need single words read parameters(), the protocol's own reading of the words after the
+// command (the last one may hold blanks when it began with ":").
 struct Message
 {
     enum class Source { Invalid, User, Server };
@@ -39,6 +41,10 @@ struct Message
 
     bool isValid() const { return source != Source::Invalid; }
 
+    // Any received line: a user's line (Source::User, as fromUser() reads it) when its prefix
+    // names a user and something follows the command, else a server line as fromServer() reads
+    // it (or invalid).
+    static Message parse(const QString &line);
     // A user's line. Invalid when the line has no "!" in its prefix or ends with its user@host or
     // its command word: such a line has no effect.
     static Message fromUser(const QString &line);
@@ -47,12 +53,15 @@ struct Message
 
     // The protocol's parameters after the command: the target, then the words of the rest, the
     // last one whole when it began with ":" (its ":" removed).
-    QStringList parameters() const;
-    // The words of the rest, split at blanks, empty words skipped.
-    QStringList restWords() const;
+    const QStringList &parameters() const { return params; }
+    // The parameters after the target: after the channel of a MODE, KICK or TOPIC, after the
+    // user's own nickname in a server reply.
+    QStringList parametersAfterTarget() const { return params.mid(1); }
 
 private:
     static Message cut(const QString &line, Source source);
+
+    QStringList params;
 };
 
 } // namespace halyx

@@ -1,5 +1,6 @@
 #include "irc/ModeChanges.h"
 
+#include "base/EventNames.h"
 #include "chat/ChatWindow.h"
 #include "chat/NickList.h"
 #include "irc/ServerFeatures.h"
@@ -9,8 +10,6 @@
 namespace halyx {
 
 namespace {
-
-const QString modeChanged = QStringLiteral("Channel Mode has Changed");
 
 // The on/off channel modes: the field each sets and the words its line ends with.
 struct FlagMode
@@ -37,15 +36,15 @@ struct MemberMode
     bool adding;
     const char *before; // setter + before + target + after
     const char *after;
-    const char *otherEvent;
-    const char *ownEvent;
+    const QString *otherEvent;
+    const QString *ownEvent;
 };
 
 constexpr std::array memberModes{
-    MemberMode{'o', true, " has given ", " Ops.", "A User is Promoted to Channel Operator", "You are Promoted to Channel Operator"},
-    MemberMode{'o', false, " has De-Opped ", ".", "A User is No longer Channel Operator", "You are No longer Channel Operator"},
-    MemberMode{'v', true, " has given ", " Voice.", "A User is Promoted to Channel Voice", "You are Promoted to Channel Voice"},
-    MemberMode{'v', false, " has De-Voiced ", ".", "A User is No longer Channel Voice", "You are No longer Channel Voice"},
+    MemberMode{'o', true, " has given ", " Ops.", &EventNames::userOpped, &EventNames::youOpped},
+    MemberMode{'o', false, " has De-Opped ", ".", &EventNames::userDeopped, &EventNames::youDeopped},
+    MemberMode{'v', true, " has given ", " Voice.", &EventNames::userVoiced, &EventNames::youVoiced},
+    MemberMode{'v', false, " has De-Voiced ", ".", &EventNames::userDevoiced, &EventNames::youDevoiced},
 };
 
 QString signed_(const ModeChange &change)
@@ -93,7 +92,7 @@ ModeOutcome applyMember(ChatWindow &window, const ModeChange &change, const QStr
         if (change.letter != QLatin1Char(m.letter) || change.adding != m.adding)
             continue;
         out.line = QStringLiteral("*** ") + setter + QLatin1String(m.before) + target + QLatin1String(m.after);
-        out.events.append({QString::fromLatin1(isOwn ? m.ownEvent : m.otherEvent),
+        out.events.append({*(isOwn ? m.ownEvent : m.otherEvent),
                            {setter, window.channelName(), target}, false});
     }
     // Other member modes a server announces (owner, admin, half-operator) change the list only.
@@ -144,10 +143,10 @@ ModeOutcome apply(ChatWindow &window, const ModeChange &change, const QString &s
             out.line = head + QStringLiteral(" has changed the Channel Mode to: ")
                        + QLatin1String(change.adding ? flag.onText : flag.offText);
         if (flag.letter == 'm' && change.adding) {
-            out.events.append({modeChanged, eventArguments, false});
-            out.events.append({QStringLiteral("Channel now Moderated"), eventArguments, true});
+            out.events.append({EventNames::modeChanged, eventArguments, false});
+            out.events.append({EventNames::nowModerated, eventArguments, true});
         } else {
-            out.events.append({modeChanged, eventArguments, true});
+            out.events.append({EventNames::modeChanged, eventArguments, true});
         }
         return out;
     }
@@ -155,7 +154,7 @@ ModeOutcome apply(ChatWindow &window, const ModeChange &change, const QString &s
     switch (change.letter.unicode()) {
     case 'b':
         out.line = head + (change.adding ? QStringLiteral(" has Banned ") : QStringLiteral(" has UnBanned ")) + change.argument;
-        out.events.append({change.adding ? QStringLiteral("Someone being Banned") : QStringLiteral("Someone being UnBanned"),
+        out.events.append({change.adding ? EventNames::banned : EventNames::unbanned,
                            {setter, window.channelName(), change.argument}, true});
         return out;
     case 'k':
@@ -163,7 +162,7 @@ ModeOutcome apply(ChatWindow &window, const ModeChange &change, const QString &s
         modes.key = change.adding ? change.argument : QString();
         out.line = change.adding ? head + QStringLiteral(" has set Channel Password to ") + change.argument + QLatin1Char('.')
                                  : head + QStringLiteral(" has removed Channel Password.");
-        out.events.append({modeChanged, eventArguments, false});
+        out.events.append({EventNames::modeChanged, eventArguments, false});
         return out;
     case 'l':
         if (change.adding) {
@@ -179,7 +178,7 @@ ModeOutcome apply(ChatWindow &window, const ModeChange &change, const QString &s
             modes.userLimit = noLimit;
             out.line = head + QStringLiteral(" has removed Channel User Limit.");
         }
-        out.events.append({modeChanged, eventArguments, false});
+        out.events.append({EventNames::modeChanged, eventArguments, false});
         return out;
     default:
         break;

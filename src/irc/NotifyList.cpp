@@ -1,6 +1,8 @@
 #include "irc/NotifyList.h"
 
+#include "base/EventNames.h"
 #include "base/Events.h"
+#include "base/OutgoingLines.h"
 #include "base/StatusLog.h"
 
 namespace halyx {
@@ -88,8 +90,8 @@ void NotifyList::setColumnShown(Column column, bool on)
 
 QString NotifyList::isonLine() const
 {
-    const QString joined = nicknames().join(QLatin1Char(' '));
-    return joined.isEmpty() ? QString() : QStringLiteral("ISON ") + joined;
+    const QStringList all = nicknames();
+    return all.isEmpty() ? QString() : OutgoingLines::ison(all);
 }
 
 void NotifyList::setOnline(int row, bool online)
@@ -110,11 +112,11 @@ void NotifyList::handleIsonReply(const QString &reply)
         if (!found && wasOnline) {
             setOnline(row, false);
             status.add(nickname + QStringLiteral(" has Left IRC."));
-            events.raise(nullptr, QStringLiteral("a user on your notify list as left irc"), {nickname});
+            events.raise(nullptr, EventNames::notifyLeft, {nickname});
         } else if (found && !wasOnline) {
             setOnline(row, true);
             status.add(nickname + (firstPoll ? QStringLiteral(" is on IRC.") : QStringLiteral(" has joined IRC.")));
-            events.raise(nullptr, QStringLiteral("a user on your notify list has joined irc"), {nickname});
+            events.raise(nullptr, EventNames::notifyJoined, {nickname});
             Q_EMIT refreshRequested(nickname);
         }
     }

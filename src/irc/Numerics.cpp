@@ -1,5 +1,6 @@
 #include "irc/Numerics.h"
 
+#include "base/EventNames.h"
 #include "chat/ChatWindow.h"
 #include "base/LineKind.h"
 #include "chat/NickList.h"
@@ -50,15 +51,6 @@ enum Reply : int {
     MotdMore = 377,
     BannedFromChannel = 474,
 };
-
-// The parameters after the user's own nickname; the last one whole when it began with ":".
-QStringList fields(const Message &reply)
-{
-    QStringList out = reply.parameters();
-    if (!out.isEmpty())
-        out.removeFirst();
-    return out;
-}
 
 OwnStatus ownStatusOf(NickGroup group)
 {
@@ -112,8 +104,13 @@ void Numerics::buildTable()
     route({List}, [this](const Message &m) { channelListEntryReply(m); });
     route({ListEnd}, [this](const Message &) { Q_EMIT channelListEnded(); });
     route({ChannelModeIs}, [this](const Message &m) {
-        if (!m.rest.trimmed().isEmpty())
-            Q_EMIT channelModesReported(m.rest.trimmed());
+        // channel modes [arguments]
+        QStringList arguments = m.parametersAfterTarget();
+        if (arguments.size() < 2)
+            return;
+        const QString channel = arguments.takeFirst();
+        const QString modes = arguments.takeFirst();
+        Q_EMIT channelModesReported(channel, modes, arguments);
     });
     route({Topic}, [this](const Message &m) { topicOnJoin(m); });
     route({ListRefused}, [this](const Message &) {
@@ -131,11 +128,6 @@ void Numerics::reset()
 {
     channels = defaultChannelCount;
     usersText.clear();
-}
-
-void Numerics::handleLine(const QString &line)
-{
-    handle(Message::fromServer(line));
 }
 
 void Numerics::handle(const Message &reply)
@@ -180,9 +172,9 @@ void Numerics::statistics(const Message &reply, int number)
         parts.host.statusOutput(usersText + QStringLiteral(", ") + text);
         break;
     case ChannelCount: {
-        const qsizetype blank = text.indexOf(u' ');
+        // count :channels formed
         bool ok = false;
-        const int count = blank < 0 ? 0 : text.left(blank).toInt(&ok);
+        const int count = reply.parametersAfterTarget().value(0).toInt(&ok);
         // A count the server cannot state keeps the gauge's maximum generous.
         channels = ok && count > 0 ? count : defaultChannelCount;
         parts.host.statusOutput(text);
@@ -196,36 +188,33 @@ void Numerics::statistics(const Message &reply, int number)
 
 void Numerics::away(const Message &reply)
 {
-    // nick :message
-    const qsizetype blank = reply.rest.indexOf(u' ');
-    if (blank < 0)
+    // nick :message (a server that leaves out the ":" still sends the whole message)
+    const QStringList f = reply.parametersAfterTarget();
+    if (f.size() < 2)
         return;
-    const QString nick = reply.rest.left(blank);
-    QString message = reply.rest.mid(blank + 1);
-    if (message.startsWith(u':'))
-        message.remove(0, 1);
-    parts.host.statusOutput(nick + QStringLiteral(" is AWAY (") + message + u')');
+    const QString message = f.mid(1).join(u' ');
+    parts.host.statusOutput(QStringLiteral("%1 is AWAY (%2)").arg(f.at(0), message));
 }
 
 void Numerics::topicOnJoin(const Message &reply)
 {
     // channel :topic
-    const qsizetype split = reply.rest.indexOf(QStringLiteral(" :"));
-    if (split < 0)
+    const QStringList f = reply.parametersAfterTarget();
+    if (f.size() < 2)
         return;
-    const QString channel = reply.rest.left(split);
-    const QString topic = reply.rest.mid(split + 2);
+    const QString channel = f.constFirst();
+    const QString topic = f.constLast();
     ChatWindow *window = parts.windows.findChannel(channel);
     if (!window)
         return;
     window->setTopic(topic);
-    parts.host.raiseEvent(window, QStringLiteral("Initial TOPIC"), {channel, topic});
+    parts.host.raiseEvent(window, EventNames::initialTopic, {channel, topic});
 }
 
 void Numerics::names(const Message &reply)
 {
     // [= * @] channel :names — servers of old leave the channel kind out.
-    const QStringList f = fields(reply);
+    const QStringList f = reply.parametersAfterTarget();
     if (f.size() < 2)
         return;
     const QString channel = f.at(f.size() - 2);
@@ -251,16 +240,16 @@ void Numerics::names(const Message &reply)
 
 void Numerics::banned(const Message &reply)
 {
-    const QStringList f = fields(reply);
+    const QStringList f = reply.parametersAfterTarget();
     if (f.isEmpty())
         return;
-    parts.host.statusOutput(QStringLiteral("Can't Join ") + f.at(0) + QStringLiteral(".  You're Banned from this Channel."));
+    parts.host.statusOutput(QStringLiteral("Can't Join %1.  You're Banned from this Channel.").arg(f.at(0)));
 }
 
 void Numerics::channelListEntryReply(const Message &reply)
 {
     // channel users :topic
-    const QStringList f = fields(reply);
+    const QStringList f = reply.parametersAfterTarget();
     if (f.size() < 2)
         return;
     Q_EMIT channelListEntry(f.at(0), f.at(1).toInt(), f.size() >= 3 ? f.last() : QString());

@@ -41,7 +41,6 @@ public:
     explicit Numerics(const Parts &parts, QObject *parent = nullptr);
 
     // One line from the server's own prefix.
-    void handleLine(const QString &line);
     void handle(const Message &reply);
 
     int channelCount() const { return channels; }
@@ -59,8 +58,9 @@ Q_SIGNALS:
     void channelListEnded();
     // 334: the server refused the channel list.
     void channelListRefused();
-    // 324: the modes a channel has ("#channel +tnl 50"), for the dispatcher to apply silently.
-    void channelModesReported(const QString &channelModes);
+    // 324: the modes a channel has ("#channel +tnl 50": "+tnl" with the argument "50"), for the
+    // dispatcher to apply silently.
+    void channelModesReported(const QString &channel, const QString &modes, const QStringList &arguments);
 
 private:
     using Handler = std::function<void(const Message &)>;

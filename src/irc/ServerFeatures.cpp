@@ -24,11 +24,9 @@ void ServerFeatures::reset()
 
 void ServerFeatures::apply(const Message &reply)
 {
-    QStringList tokens = reply.parameters();
-    // The first parameter is the user's nickname; a trailing text ("are supported by this
-    // server") holds a blank and is no token.
-    if (!tokens.isEmpty())
-        tokens.removeFirst();
+    // After the user's nickname; a trailing text ("are supported by this server") holds a blank
+    // and is no token.
+    QStringList tokens = reply.parametersAfterTarget();
     if (!tokens.isEmpty() && tokens.constLast().contains(QLatin1Char(' ')))
         tokens.removeLast();
     applyTokens(tokens);

@@ -1,5 +1,6 @@
 #include "net/Registration.h"
 
+#include "base/OutgoingLines.h"
 #include "chat/Identity.h"
 
 namespace halyx {
@@ -26,24 +27,6 @@ bool containsIgnoringCase(const QStringList &list, const QString &text)
 
 } // namespace
 
-std::optional<ReplyLine> ReplyLine::parse(const QString &line)
-{
-    if (!line.contains(u' '))
-        return std::nullopt;
-    ReplyLine reply;
-    reply.blanks = int(line.count(u' '));
-    const QStringList words = line.split(u' ');
-    reply.prefix = words.value(0);
-    reply.command = words.value(1);
-    reply.target = words.value(2);
-    if (words.size() > 3) {
-        reply.rest = line.section(u' ', 3);
-        if (reply.rest.startsWith(u':'))
-            reply.rest.remove(0, 1);
-    }
-    return reply;
-}
-
 void Registration::start(const QString &nickname, const QStringList &list)
 {
     prefix.clear();
@@ -64,24 +47,21 @@ void Registration::reset(const QString &nickname)
     tried.clear();
 }
 
-bool Registration::isServerLine(const QString &line) const
+bool Registration::isServerLine(const Message &line) const
 {
-    if (prefix.isEmpty() || !line.startsWith(prefix))
-        return false;
-    // The whole first word must match: a nickname that merely begins like the server's name
-    // is not the server.
-    return line.size() == prefix.size() || line.at(prefix.size()) == u' ';
+    // The whole prefix must match: a nickname that merely begins like the server's name is not
+    // the server.
+    return !prefix.isEmpty() && line.prefix == prefix;
 }
 
-RegistrationStep Registration::handle(const QString &line)
+RegistrationStep Registration::handle(const Message &line)
 {
-    const std::optional<ReplyLine> reply = ReplyLine::parse(line);
-    if (!reply)
+    if (!line.isValid() || line.prefix.isEmpty())
         return {};
-    return prefix.isEmpty() ? firstLine(*reply) : normalLine(*reply);
+    return prefix.isEmpty() ? firstLine(line) : normalLine(line);
 }
 
-RegistrationStep Registration::firstLine(const ReplyLine &reply)
+RegistrationStep Registration::firstLine(const Message &reply)
 {
     prefix = reply.prefix;
     const int number = replyNumber(reply.command);
@@ -92,7 +72,7 @@ RegistrationStep Registration::firstLine(const ReplyLine &reply)
         RegistrationStep step;
         current = reply.target;
         step.nickname = current;
-        step.status << QStringLiteral("You are now ") + current + QStringLiteral(".");
+        step.status << QStringLiteral("You are now %1.").arg(current);
         return step;
     }
     if (number == NicknameInUse || number == ErroneousNickname) {
@@ -106,12 +86,13 @@ RegistrationStep Registration::firstLine(const ReplyLine &reply)
     return normalLine(reply);
 }
 
-RegistrationStep Registration::normalLine(const ReplyLine &reply)
+RegistrationStep Registration::normalLine(const Message &reply)
 {
     RegistrationStep step;
-    if (reply.blanks < 3)
+    // A reply that ends with its target carries nothing to act on.
+    if (reply.separators < 3)
         return step;
-    const QString refused = reply.rest.section(u' ', 0, 0);
+    const QString refused = reply.parametersAfterTarget().value(0);
     switch (replyNumber(reply.command)) {
     case EndOfMotd:
     case NoMotd:
@@ -119,17 +100,17 @@ RegistrationStep Registration::normalLine(const ReplyLine &reply)
         loggedIn = true;
         step.loggedIn = true;
         if (reply.target != current && reply.target.toLower() != QStringLiteral("auth"))
-            step.send << QStringLiteral("NICK ") + current;
+            step.send << OutgoingLines::nick(current);
         step.status << QStringLiteral("Ready.");
         return step;
     case NicknameInUse:
         if (loggedIn)
-            step.status << refused + QStringLiteral(" is already in use.");
+            step.status << QStringLiteral("%1 is already in use.").arg(refused);
         else
             tryNext(step, refused, true);
         return step;
     case ErroneousNickname:
-        step.status << refused + QStringLiteral(" cannot be used as a Nickname.");
+        step.status << QStringLiteral("%1 cannot be used as a Nickname.").arg(refused);
         // Before the login a refused nickname must be replaced, or registration never ends.
         if (!loggedIn)
             tryNext(step, refused, true);
@@ -150,8 +131,8 @@ void Registration::tryNext(RegistrationStep &step, const QString &refused, bool 
         step.giveUp = true;
         return;
     }
-    step.status << refused + QStringLiteral(" is already in use, trying ") + next + QStringLiteral(" instead...");
-    step.send << QStringLiteral("NICK ") + next;
+    step.status << QStringLiteral("%1 is already in use, trying %2 instead...").arg(refused, next);
+    step.send << OutgoingLines::nick(next);
     lastTried = next;
     tried << next;
     if (takeAsCurrent) {

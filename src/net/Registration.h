@@ -1,25 +1,11 @@
 #pragma once
 
+#include "irc/Message.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 namespace halyx {
-
-// A line from the server read the way replies are read: cut at blanks into prefix, command,
-// target (the first parameter, normally our nickname) and the rest (its leading ":" removed).
-struct ReplyLine
-{
-    QString prefix;
-    QString command;
-    QString target;
-    QString rest;
-    int blanks = 0;
-
-    // Nothing for a line without any blank.
-    static std::optional<ReplyLine> parse(const QString &line);
-};
 
 // What handling one server line during registration asks the connection to do, in this order:
 // take the nickname, add the status entries, send the lines, then log in or give up.
@@ -49,24 +35,25 @@ public:
     void reset(const QString &current);
 
     bool hasPrefix() const { return !prefix.isEmpty(); }
+    // The server's name, as the prefix of its lines gives it (without the ":").
     QString serverPrefix() const { return prefix; }
-    // True when the line's first word is the server prefix.
-    bool isServerLine(const QString &line) const;
+    // True when the line comes with the server's prefix.
+    bool isServerLine(const Message &line) const;
     bool isLoggedIn() const { return loggedIn; }
     QString firstNickname() const { return first; }
     QString lastTriedNickname() const { return lastTried; }
     QString currentNickname() const { return current; }
 
-    // Handles a line that begins with ":" and is either the first line of the connection or
-    // one from the server itself.
-    RegistrationStep handle(const QString &line);
+    // Handles a line with a prefix that is either the first line of the connection or one from
+    // the server itself.
+    RegistrationStep handle(const Message &line);
 
     // The nickname after nick in the list, wrapping round; the first one when nick is not listed.
     QString nextNickname(const QString &nick) const;
 
 private:
-    RegistrationStep firstLine(const ReplyLine &reply);
-    RegistrationStep normalLine(const ReplyLine &reply);
+    RegistrationStep firstLine(const Message &reply);
+    RegistrationStep normalLine(const Message &reply);
     void tryNext(RegistrationStep &step, const QString &refused, bool takeAsCurrent);
 
     QString prefix;

@@ -1,5 +1,6 @@
 #include "net/ServerConnection.h"
 
+#include "base/OutgoingLines.h"
 #include "base/StatusLog.h"
 #include "chat/Identity.h"
 #include "net/IdentResponder.h"
@@ -135,8 +136,8 @@ void ServerConnection::connected()
     status.add(QStringLiteral("Connected - Logging In..."));
     const QString nickname = identity.currentNickname();
     login.start(nickname, identity.nicknames());
-    sendLine(QStringLiteral("NICK ") + nickname);
-    sendLine(QStringLiteral("USER ") + profile.userName + QStringLiteral(" empty empty :") + profile.realName);
+    sendLine(OutgoingLines::nick(nickname));
+    sendLine(OutgoingLines::user(profile.userName, profile.realName));
     if (socket)
         ownAddress = dottedAddress(socket->localAddress());
 }
@@ -224,12 +225,15 @@ void ServerConnection::schedulePump()
 void ServerConnection::handleLine(const QString &line)
 {
     raw.add(line, RawDirection::Server);
-    if (!line.startsWith(u':')) {
-        // Answered at once; also the form without a colon, which servers may use as well.
-        if (line.startsWith(QStringLiteral("PING "))) {
-            sendLine(QStringLiteral("PONG ") + line.mid(5));
-        } else if (line.startsWith(QStringLiteral("ERROR :"))) {
-            QString text = line.mid(7);
+    const Message message = Message::parse(line);
+    if (message.prefix.isEmpty()) {
+        if (!message.isValid())
+            return;
+        // Answered at once; PING comes with or without a colon before its parameter.
+        if (message.command == QLatin1String("PING")) {
+            sendLine(OutgoingLines::pong(message.afterCommand));
+        } else if (message.command == QLatin1String("ERROR") && message.afterCommand.startsWith(u':')) {
+            QString text = message.parameters().value(0);
             const qsizetype bracket = text.indexOf(u'(');
             if (bracket >= 0)
                 text = text.mid(bracket);
@@ -239,17 +243,17 @@ void ServerConnection::handleLine(const QString &line)
         return;
     }
     if (login.hasPrefix()) {
-        if (!login.isServerLine(line)) {
-            Q_EMIT lineForDispatcher(line);
+        if (!login.isServerLine(message)) {
+            Q_EMIT lineForDispatcher(message);
             return;
         }
-    } else if (!line.contains(u' ')) {
+    } else if (!message.isValid()) {
         return;
     }
-    const RegistrationStep step = login.handle(line);
+    const RegistrationStep step = login.handle(message);
     applyStep(step);
     if (step.forward && isConnected())
-        Q_EMIT serverReply(line);
+        Q_EMIT serverReply(message);
 }
 
 void ServerConnection::applyStep(const RegistrationStep &step)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "irc/Message.h"
 #include "net/LineCutter.h"
 #include "net/Registration.h"
 
@@ -89,8 +90,8 @@ public:
 
 Q_SIGNALS:
     void stateChanged(ConnectionState state);
-    void serverReply(const QString &line);
-    void lineForDispatcher(const QString &line);
+    void serverReply(const halyx::Message &line);
+    void lineForDispatcher(const halyx::Message &line);
     void loggedIn(const QString &nickname);
     // Raised at the start of a cleanup, while the old connection's state is still there.
     void disconnecting();

@@ -1,6 +1,7 @@
 #include "ui/RawDataPage.h"
 
 #include "app/Client.h"
+#include "base/OutgoingLines.h"
 #include "net/ServerConnection.h"
 #include "ui/Icons.h"
 
@@ -134,8 +135,9 @@ void RawDataPage::sendInput()
     if (typed.isEmpty())
         return;
     history.add(typed);
+    // "|" stands for the CTCP marker, which a line edit cannot take.
     QString line = typed;
-    line.replace(u'|', QChar(0x01));
+    line.replace(u'|', OutgoingLines::ctcpMarker);
     client.connection().sendLine(line);
     rawInput->clear();
 }

@@ -47,11 +47,17 @@ class RecordingDcc : public DccRequests
 {
 public:
     QStringList calls; // handler name and the request's text
+    QList<Message> requestMessages; // the message each request came in
 
-    void fileOffered(const DccRequest &r) override { calls << QStringLiteral("send|") + r.nick + QLatin1Char('|') + r.text; }
-    void resumeAccepted(const DccRequest &r) override { calls << QStringLiteral("accept|") + r.nick + QLatin1Char('|') + r.text; }
-    void chatOffered(const DccRequest &r) override { calls << QStringLiteral("chat|") + r.nick + QLatin1Char('|') + r.text; }
-    void resumeRequested(const DccRequest &r) override { calls << QStringLiteral("resume|") + r.nick + QLatin1Char('|') + r.text; }
+    void request(const char *handler, const DccRequest &r)
+    {
+        calls << QLatin1String(handler) + QLatin1Char('|') + r.nick + QLatin1Char('|') + r.text;
+        requestMessages << r.message;
+    }
+    void fileOffered(const DccRequest &r) override { request("send", r); }
+    void resumeAccepted(const DccRequest &r) override { request("accept", r); }
+    void chatOffered(const DccRequest &r) override { request("chat", r); }
+    void resumeRequested(const DccRequest &r) override { request("resume", r); }
     void textReceived(const QString &nick, const QString &text) override { calls << QStringLiteral("text|") + nick + QLatin1Char('|') + text; }
     void sendSoundFile(const QString &nick, const QString &path) override { calls << QStringLiteral("sound|") + nick + QLatin1Char('|') + path; }
 };
@@ -76,7 +82,7 @@ struct DispatcherRig
         identity.setNicknames({QStringLiteral("Me"), QStringLiteral("Other")}, QStringLiteral("Me"));
     }
 
-    void line(const QString &text) { dispatcher.handleLine(text); }
+    void line(const QString &text) { dispatcher.handle(Message::parse(text)); }
 
     // A channel window holding the given members ("@op", "+voice", "plain").
     ChatWindow *channel(const QString &name, const QStringList &members = {})

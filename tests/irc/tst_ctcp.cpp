@@ -159,8 +159,16 @@ void TestCtcp::dccRoutes()
 {
     QFETCH(QString, body);
     DispatcherRig rig;
-    rig.line(":bob!b@h PRIVMSG Me :" + ctcp(body));
+    const QString line = ":bob!b@h PRIVMSG Me :" + ctcp(body);
+    rig.line(line);
     QTEST(rig.dcc.calls, "calls");
+    // The request carries its message as cut, to be handed back later without a second parse.
+    for (const Message &message : std::as_const(rig.dcc.requestMessages)) {
+        QCOMPARE(message.line, line);
+        QCOMPARE(message.source, Message::Source::User);
+        QCOMPARE(message.nick, QStringLiteral("bob"));
+    }
+    QCOMPARE(rig.dcc.requestMessages.size(), rig.dcc.calls.size());
     QVERIFY(rig.host.sent.isEmpty());
     QVERIFY(!rig.windows.findPrivateChat("bob"));
 }

@@ -206,6 +206,8 @@ void TestDispatcher::kick_data()
     QTest::newRow("reason is the kicker") << ":op!o@h KICK #c bob :OP" << QStringLiteral("*** bob has been Kicked by op.");
     QTest::newRow("no reason") << ":op!o@h KICK #c bob" << QStringLiteral("*** bob has been Kicked by op.");
     QTest::newRow("reason trimmed") << ":op!o@h KICK #c bob :  spaced  " << QStringLiteral("*** bob has been Kicked by op (spaced)");
+    QTest::newRow("reason without a colon") << ":op!o@h KICK #c bob go away" << QStringLiteral("*** bob has been Kicked by op (go away)");
+    QTest::newRow("nickname as the last parameter") << ":op!o@h KICK #c :bob" << QStringLiteral("*** bob has been Kicked by op.");
 }
 
 void TestDispatcher::kick()
@@ -420,7 +422,7 @@ void TestDispatcher::modeReportIsSilent()
 {
     DispatcherRig rig;
     ChatWindow *window = rig.channel("#c", {"Me"});
-    rig.line(Dispatcher::modeReportLine("#c +tnlk 50 key"));
+    rig.dispatcher.applyModeReport("#c", "+tnlk", {"50", "key"});
     QVERIFY(rig.lines(window).isEmpty());
     QVERIFY(window->modes().topicByOperatorsOnly);
     QVERIFY(window->modes().noOutsideMessages);
@@ -431,9 +433,16 @@ void TestDispatcher::modeReportIsSilent()
     QCOMPARE(rig.eventNames(), (QStringList{"Channel Mode has Changed", "Channel Mode has Changed"}));
 
     rig.host.events.clear();
-    rig.line(Dispatcher::modeReportLine("#c +m"));
+    rig.dispatcher.applyModeReport("#c", "+m", {});
     QCOMPARE(rig.eventNames(), QStringList{"Channel Mode has Changed"});
+    // Scripts know a report by the setter it names.
+    QCOMPARE(rig.host.events.first().arguments, (QStringList{Dispatcher::modeReportNick(), "#c", "+m"}));
     QVERIFY(window->modes().moderated);
+
+    // A user who takes that name as a nickname changes modes in plain sight like anyone else.
+    rig.line(":joinmodecuziamawhanger!x@h MODE #c -m");
+    QCOMPARE(rig.lastLine(window), QStringLiteral("*** joinmodecuziamawhanger has changed the Channel Mode to: UnModerated."));
+    QVERIFY(!window->modes().moderated);
 }
 
 void TestDispatcher::announcedModesKeepArgumentsInStep()

@@ -17,6 +17,8 @@ private Q_SLOTS:
     void parameters_data();
     void parameters();
     void copiesStayIndependent();
+    void parseTellsUserLinesFromServerLines_data();
+    void parseTellsUserLinesFromServerLines();
 };
 
 void TestMessage::userLine_data()
@@ -139,7 +141,40 @@ void TestMessage::copiesStayIndependent()
     Message copy = original;
     copy.target = QStringLiteral("#other");
     QCOMPARE(original.target, QStringLiteral("#c"));
-    QCOMPARE(original.restWords(), (QStringList{"+o-v", "a", "b"}));
+    QCOMPARE(original.parameters(), (QStringList{"#c", "+o-v", "a", "b"}));
+}
+
+void TestMessage::parseTellsUserLinesFromServerLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QString>("nick");
+    QTest::addColumn<QStringList>("afterTarget");
+    const int user = int(Message::Source::User);
+    const int server = int(Message::Source::Server);
+    const int invalid = int(Message::Source::Invalid);
+    QTest::newRow("user's kick") << ":op!o@h KICK #c victim :go away" << user << "op" << QStringList{"victim", "go away"};
+    QTest::newRow("user's mode") << ":op!o@h MODE #c +ov a b" << user << "op" << QStringList{"+ov", "a", "b"};
+    QTest::newRow("server reply") << ":srv 324 me #c +tnl 50" << server << "" << QStringList{"#c", "+tnl", "50"};
+    QTest::newRow("server's own mode") << ":srv MODE #c +o a" << server << "" << QStringList{"+o", "a"};
+    QTest::newRow("ping without prefix") << "PING :srv" << server << "" << QStringList{};
+    QTest::newRow("user line ending with its command") << ":a!b@c QUIT" << server << "" << QStringList{};
+    QTest::newRow("one word") << "GARBAGE" << invalid << "" << QStringList{};
+}
+
+void TestMessage::parseTellsUserLinesFromServerLines()
+{
+    QFETCH(QString, line);
+    const Message m = Message::parse(line);
+    QTEST(int(m.source), "source");
+    QTEST(m.nick, "nick");
+    QTEST(m.parametersAfterTarget(), "afterTarget");
+    // A user's line reads exactly as fromUser() reads it.
+    if (m.source == Message::Source::User) {
+        const Message user = Message::fromUser(line);
+        QCOMPARE(user.userHost, m.userHost);
+        QCOMPARE(user.rest, m.rest);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMessage)

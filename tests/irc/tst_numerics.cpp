@@ -44,7 +44,7 @@ struct Rig
     InquiryReplyCollector replies{inquiries, results, host};
     Numerics numerics{{windows, host, statusChat, features, replies}};
 
-    void server(const QString &text) { numerics.handleLine(QStringLiteral(":irc.test ") + text); }
+    void server(const QString &text) { numerics.handle(Message::parse(QStringLiteral(":irc.test ") + text)); }
     QStringList chat() const { return transcriptLines(statusChat); }
     QStringList eventNames() const
     {
@@ -352,7 +352,7 @@ void NumericsTest::handedOnThroughSignals()
     QCOMPARE(ended.count(), 1);
     QCOMPARE(refused.count(), 1);
     QCOMPARE(modes.count(), 1);
-    QCOMPARE(modes.first().first().toString(), QStringLiteral("#chan +tnl 50"));
+    QCOMPARE(modes.first(), (QList<QVariant>{QStringLiteral("#chan"), QStringLiteral("+tnl"), QStringList{QStringLiteral("50")}}));
     QVERIFY(rig.host.status.contains(QStringLiteral("Receiving Channel List...")));
     QVERIFY(rig.host.status.contains(QStringLiteral("Unable to get Channel List.  Enable 'Special Processing' then try again.")));
 }

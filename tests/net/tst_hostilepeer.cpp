@@ -107,8 +107,8 @@ void HostilePeerTest::linesFromOthersGoToTheDispatcher()
         return;
     QStringList dispatched, replies;
     ServerConnection &connection = fixture->client().connection();
-    connect(&connection, &ServerConnection::lineForDispatcher, this, [&](const QString &line) { dispatched << line; });
-    connect(&connection, &ServerConnection::serverReply, this, [&](const QString &line) { replies << line; });
+    connect(&connection, &ServerConnection::lineForDispatcher, this, [&](const Message &line) { dispatched << line.line; });
+    connect(&connection, &ServerConnection::serverReply, this, [&](const Message &line) { replies << line.line; });
     fake->send(":friend!u@h PRIVMSG Halyx :hello\r\n"
                   ":fake.server.evil!u@h PRIVMSG Halyx :not the server\r\n"
                   ":fake.server 372 Halyx :- motd text\r\n");
@@ -125,8 +125,8 @@ void HostilePeerTest::unknownLinesOnlyReachTheRawLog()
         return;
     QStringList routed;
     ServerConnection &connection = fixture->client().connection();
-    connect(&connection, &ServerConnection::lineForDispatcher, this, [&](const QString &line) { routed << line; });
-    connect(&connection, &ServerConnection::serverReply, this, [&](const QString &line) { routed << line; });
+    connect(&connection, &ServerConnection::lineForDispatcher, this, [&](const Message &line) { routed << line.line; });
+    connect(&connection, &ServerConnection::serverReply, this, [&](const Message &line) { routed << line.line; });
     const qsizetype statusBefore = fixture->status().size();
     fake->send("NOTHING special here\r\nPING :mark\r\n");
     QTRY_VERIFY(clientSent("PONG :mark"));

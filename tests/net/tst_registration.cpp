@@ -6,11 +6,11 @@ using namespace halyx;
 
 namespace {
 
-const QString server = QStringLiteral(":irc.test");
+const QString server = QStringLiteral("irc.test");
 
-QString line(const QString &rest)
+Message line(const QString &rest)
 {
-    return server + u' ' + rest;
+    return Message::parse(u':' + server + u' ' + rest);
 }
 
 } // namespace
@@ -156,9 +156,9 @@ void RegistrationTest::serverLinesMatchTheWholePrefix()
     Registration login;
     login.start(QStringLiteral("A"), {QStringLiteral("A")});
     login.handle(line(QStringLiteral("001 A :Welcome")));
-    QVERIFY(login.isServerLine(QStringLiteral(":irc.test 002 A :Your host")));
-    QVERIFY(!login.isServerLine(QStringLiteral(":irc.tester!u@h PRIVMSG A :hi")));
-    QVERIFY(!login.isServerLine(QStringLiteral(":someone!u@h PRIVMSG A :hi")));
+    QVERIFY(login.isServerLine(Message::parse(QStringLiteral(":irc.test 002 A :Your host"))));
+    QVERIFY(!login.isServerLine(Message::parse(QStringLiteral(":irc.tester!u@h PRIVMSG A :hi"))));
+    QVERIFY(!login.isServerLine(Message::parse(QStringLiteral(":someone!u@h PRIVMSG A :hi"))));
 }
 
 void RegistrationTest::otherRepliesAreForwarded()
