@@ -3,6 +3,7 @@
 #include "chat/ChatWindow.h"
 #include "chat/NickList.h"
 #include "chat/PickerState.h"
+#include "chat/Transcript.h"
 #include "chat/WindowHost.h"
 #include "themes/Theme.h"
 
@@ -152,6 +153,14 @@ void WindowList::dropFromIndex(ChatWindow *window)
         }
 }
 
+void WindowList::setLineLimit(qsizetype lines)
+{
+    linesPerChat = qMax<qsizetype>(0, lines);
+    for (const WindowEntry &entry : entries)
+        if (entry.window)
+            entry.window->transcript().setLineLimit(linesPerChat);
+}
+
 void WindowList::setCaseMapping(CaseMapping caseMapping)
 {
     if (caseMapping == mapping)
@@ -192,6 +201,7 @@ ChatWindow *WindowList::create(ChatKind kind, const QString &name, const QString
     auto *window = new ChatWindow(kind, name, address, host.themeFor(kind, name), this);
     if (window->nickList())
         window->nickList()->setCaseMapping(mapping);
+    window->transcript().setLineLimit(linesPerChat);
     if (host.autoLogChats())
         startLog(window);
     const int row = insertionRow(groupOf(kind));

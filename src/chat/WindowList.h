@@ -50,6 +50,10 @@ public:
     PickerState &picker() { return *pickerState; }
     const PickerState &picker() const { return *pickerState; }
 
+    // Lines each chat keeps (0: every line); applies to the open chats and to new ones.
+    qsizetype lineLimit() const { return linesPerChat; }
+    void setLineLimit(qsizetype lines);
+
     // How the server compares names (its CASEMAPPING); channel and nick lists follow it.
     CaseMapping caseMapping() const { return mapping; }
     void setCaseMapping(CaseMapping caseMapping);
@@ -104,6 +108,7 @@ private:
     std::vector<WindowEntry> entries;
     PickerState *pickerState;
     CaseMapping mapping = CaseMapping::Rfc1459;
+    qsizetype linesPerChat = 0;
     QHash<QString, ChatWindow *> channelsByName;
     QHash<QString, ChatWindow *> privateChatsByNick;
     QHash<QString, ChatWindow *> dccChatsByNick;
