@@ -28,9 +28,9 @@ const char *const vocabulary[] = {
     "version", "2.0", "release", "notes", "are", "out", "now", "check", "them", "please", "thanks",
 };
 
-// Deterministic lines of about 100 characters: a nickname, words, and now and then a colour or
-// bold code.
-std::vector<QString> makeLines(int count)
+// Deterministic lines of about length characters: a nickname, words, and now and then a colour
+// or bold code.
+std::vector<QString> makeLines(int count, int length = 100)
 {
     std::vector<QString> lines;
     lines.reserve(std::size_t(count));
@@ -42,7 +42,7 @@ std::vector<QString> makeLines(int count)
     const quint32 words = sizeof(vocabulary) / sizeof(vocabulary[0]);
     for (int i = 0; i < count; ++i) {
         QString line = QStringLiteral("<nick%1> ").arg(next(500));
-        while (line.size() < 100) {
+        while (line.size() < length) {
             switch (next(10)) {
             case 0:
                 line += QChar(0x03) + QString::number(next(16));
@@ -95,13 +95,13 @@ double addToVisibleView(const std::vector<QString> &lines)
     return double(timer.nsecsElapsed()) / 1000.0 / double(lines.size());
 }
 
-double bytesPerLine(const std::vector<QString> &lines)
+double bytesPerLine(const std::vector<QString> &lines, int viewWidth = 800)
 {
     malloc_trim(0);
     const std::size_t before = mallinfo2().uordblks;
     auto *transcript = new Transcript(chatTheme());
     TranscriptViewport viewport(*transcript);
-    viewport.resize(QSize(800, 600));
+    viewport.resize(QSize(viewWidth, 600));
     for (const QString &line : lines)
         transcript->addLine(LineKind::Other, line);
     const std::size_t after = mallinfo2().uordblks;
@@ -145,6 +145,9 @@ int main(int argc, char *argv[])
 
     report("transcript.add_us_per_line", addToVisibleView(lines), "us");
     report("transcript.bytes_per_line", bytesPerLine(lines), "bytes");
+    const std::vector<QString> chatLines = makeLines(lineTotal, 80);
+    report("transcript.bytes_per_80char_line", bytesPerLine(chatLines), "bytes");
+    report("transcript.bytes_per_80char_line_narrow", bytesPerLine(chatLines, 240), "bytes");
     report("transcript.relayout_100k_ms", relayoutMilliseconds(lines), "ms");
     bench::runNickListBenchmarks();
     bench::runInboundBenchmark();

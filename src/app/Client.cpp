@@ -160,6 +160,13 @@ void Client::addAlias(const QString &line)
     Q_EMIT aliasesChanged();
 }
 
+void Client::setLinesPerChat(int lines)
+{
+    values.linesPerChat = qMax(0, lines);
+    windowList->setLineLimit(values.linesPerChat);
+    statusTranscript->setLineLimit(values.linesPerChat);
+}
+
 void Client::startUp()
 {
     if (currentPhase != Phase::Created)
@@ -177,6 +184,7 @@ void Client::startUp()
     if (!QFileInfo::exists(programFolder.filePath(QStringLiteral("themes/") + values.editorTheme + QStringLiteral(".hth"))))
         values.editorTheme.clear();
 
+    setLinesPerChat(values.linesPerChat);
     ownIdentity->setNicknames(values.nicknames, values.lastNickname);
     recent->setEntries(values.recentServers);
     ignores->setDefaultTimeIndex(values.ignoreTimeIndex);

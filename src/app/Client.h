@@ -95,6 +95,8 @@ public:
     CommandInterpreter &commands() { return interpreter; }
     // Appends an alias defined by typing it in a chat.
     void addAlias(const QString &line);
+    // Lines each chat (and the status chat) keeps, from the settings; 0 keeps every line.
+    void setLinesPerChat(int lines);
     // What the server announced about itself (005); the classic rules until it does.
     ServerFeatures &serverFeatures() { return *features; }
     // Acts on every line other users send (lineForDispatcher) and on channel mode reports.

@@ -93,6 +93,9 @@ struct Settings
     bool invisible = false;
 
     bool autoLog = false;
+    // Lines each chat keeps before dropping its oldest (0: no limit); logs keep everything.
+    static constexpr int defaultLinesPerChat = 200000;
+    int linesPerChat = defaultLinesPerChat;
 
     // DCC.
     ChatOfferAction chatOfferAction = ChatOfferAction::Ignore;

@@ -1,5 +1,7 @@
 #include "chat/NickList.h"
 
+#include <vector>
+
 namespace halyx {
 
 NickList::NickList(QObject *parent)
@@ -19,11 +21,10 @@ QString NickList::prefix(NickGroup group)
 
 const NickList::Entry *NickList::find(const QString &nick) const
 {
-    const QString folded = fold(nick);
-    const auto group = groupByFolded.constFind(folded);
-    if (group == groupByFolded.cend())
+    const auto place = placeByIdentity.constFind(identity(nick));
+    if (place == placeByIdentity.cend())
         return nullptr;
-    const auto found = entries.find(Entry{*group, folded, QString()});
+    const auto found = entries.find(Entry{place->group, place->folded, QString()});
     return found == entries.end() ? nullptr : &*found;
 }
 
@@ -33,7 +34,7 @@ void NickList::insertEntry(const Entry &entry, bool notify)
     if (notify)
         beginInsertRows(QModelIndex(), row, row);
     entries.insert(entry);
-    groupByFolded.insert(entry.folded, entry.group);
+    placeByIdentity.insert(identity(entry.nick), Place{entry.group, entry.folded});
     if (notify)
         endInsertRows();
 }
@@ -43,7 +44,7 @@ void NickList::eraseEntry(const Entry &entry, bool notify)
     const int row = int(entries.order_of_key(entry));
     if (notify)
         beginRemoveRows(QModelIndex(), row, row);
-    groupByFolded.remove(entry.folded);
+    placeByIdentity.remove(identity(entry.nick));
     entries.erase(entry);
     if (notify)
         endRemoveRows();
@@ -62,24 +63,69 @@ void NickList::add(NickGroup group, const QString &nick)
 
 void NickList::addMany(const QList<QPair<NickGroup, QString>> &members)
 {
-    if (members.size() < 64) {
-        for (const auto &[group, nick] : members)
-            add(group, nick);
+    if (members.isEmpty())
+        return;
+    if (members.size() == 1) {
+        add(members.first().first, members.first().second);
         return;
     }
-    beginResetModel();
+    // Into an empty list the members go as one insertion; else they land all over the list, and
+    // one reset tells a view less than an insertion per member.
+    const bool wasEmpty = entries.empty();
+    if (!wasEmpty)
+        beginResetModel();
+    Tree fresh;
+    Tree &target = wasEmpty ? fresh : entries;
     for (const auto &[group, nick] : members) {
         if (nick.isEmpty())
             continue;
-        if (const Entry *existing = find(nick)) {
-            const Entry old = *existing;
-            eraseEntry(old, false);
-            insertEntry(Entry{group, old.folded, old.nick}, false);
+        const QString id = identity(nick);
+        const auto known = placeByIdentity.find(id);
+        if (known != placeByIdentity.end()) {
+            // Already listed: only the group changes.
+            const auto found = target.find(Entry{known->group, known->folded, QString()});
+            const Entry kept{group, known->folded, found->nick};
+            target.erase(found);
+            target.insert(kept);
+            known->group = group;
         } else {
-            insertEntry(Entry{group, fold(nick), nick}, false);
+            const Entry entry{group, fold(nick), nick};
+            target.insert(entry);
+            placeByIdentity.insert(id, Place{group, entry.folded});
         }
     }
+    if (wasEmpty) {
+        if (fresh.empty())
+            return;
+        beginInsertRows(QModelIndex(), 0, int(fresh.size()) - 1);
+        entries.swap(fresh);
+        endInsertRows();
+        return;
+    }
     endResetModel();
+}
+
+void NickList::setCaseMapping(CaseMapping caseMapping)
+{
+    if (caseMapping == mapping)
+        return;
+    mapping = caseMapping;
+    placeByIdentity.clear();
+    // Two nicks that differed only under the old mapping are one member now: the first stays.
+    std::vector<Entry> repeated;
+    for (const Entry &entry : entries) {
+        const QString id = identity(entry.nick);
+        if (placeByIdentity.contains(id))
+            repeated.push_back(entry);
+        else
+            placeByIdentity.insert(id, Place{entry.group, entry.folded});
+    }
+    for (const Entry &entry : repeated) {
+        const int row = int(entries.order_of_key(entry));
+        beginRemoveRows(QModelIndex(), row, row);
+        entries.erase(entry);
+        endRemoveRows();
+    }
 }
 
 bool NickList::remove(const QString &nick)
@@ -122,18 +168,19 @@ void NickList::clear()
 {
     beginResetModel();
     entries.clear();
-    groupByFolded.clear();
+    placeByIdentity.clear();
     endResetModel();
 }
 
 bool NickList::contains(const QString &nick) const
 {
-    return groupByFolded.contains(fold(nick));
+    return placeByIdentity.contains(identity(nick));
 }
 
 NickGroup NickList::groupOf(const QString &nick) const
 {
-    return groupByFolded.value(fold(nick), NickGroup::Other);
+    const auto place = placeByIdentity.constFind(identity(nick));
+    return place == placeByIdentity.cend() ? NickGroup::Other : place->group;
 }
 
 int NickList::rowOf(const QString &nick) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/CaseMapping.h"
+
 #include <QAbstractListModel>
 #include <QHash>
 #include <QString>
@@ -14,7 +16,7 @@ namespace halyx {
 enum class NickGroup : char { Operator = 'a', Voiced = 'b', Other = 'c' };
 
 // The members of one channel, kept in display order: by group, then by nick without regard to
-// case. Every nick occurs once. Joins, parts, nick and mode changes cost O(log n), whatever the
+// case. Every nick occurs once, nicks being the same as the server's CASEMAPPING says. Joins, parts, nick and mode changes cost O(log n), whatever the
 // size of the channel: entries live in an order-statistics tree, so a member's row is found
 // without scanning.
 class NickList : public QAbstractListModel
@@ -30,7 +32,12 @@ public:
 
     // Adds a member; a nick already present only takes the new group.
     void add(NickGroup group, const QString &nick);
-    // Adds many members at once (a NAMES reply), telling views once instead of per member.
+    // How the server compares nicks; the members are sorted and found by it.
+    CaseMapping caseMapping() const { return mapping; }
+    void setCaseMapping(CaseMapping caseMapping);
+
+    // Adds many members at once (a NAMES reply), telling views once, whatever the number: one
+    // insertion when the list was empty, else one reset.
     void addMany(const QList<QPair<NickGroup, QString>> &members);
     bool remove(const QString &nick);
     bool setGroup(const QString &nick, NickGroup group);
@@ -68,13 +75,24 @@ private:
     using Tree = __gnu_pbds::tree<Entry, __gnu_pbds::null_type, EntryLess, __gnu_pbds::rb_tree_tag,
                                   __gnu_pbds::tree_order_statistics_node_update>;
 
+    // Where a member stands in the tree.
+    struct Place
+    {
+        NickGroup group;
+        QString folded;
+    };
+
+    // The sort key: Unicode case folding, so the order does not change with the server.
     static QString fold(const QString &nick) { return nick.toCaseFolded(); }
+    // The key that tells members apart: folding as the server does.
+    QString identity(const QString &nick) const { return CaseFolding::fold(nick, mapping); }
     void insertEntry(const Entry &entry, bool notify);
     void eraseEntry(const Entry &entry, bool notify);
     const Entry *find(const QString &nick) const;
 
     Tree entries;
-    QHash<QString, NickGroup> groupByFolded;
+    QHash<QString, Place> placeByIdentity;
+    CaseMapping mapping = CaseMapping::Rfc1459;
 };
 
 } // namespace halyx

@@ -39,20 +39,20 @@ qsizetype appendUtf8(QByteArray &out, QStringView text)
     return out.size() - before;
 }
 
-// The index of the last element whose key is at most value, or -1; keys ascend.
-template <typename Container, typename Key>
-qsizetype lastAtMost(const Container &items, qsizetype count, qint64 value, Key key)
+void appendVarint(QByteArray &out, quint32 value)
 {
-    qsizetype low = 0;
-    qsizetype high = count; // first index whose key is above value
-    while (low < high) {
-        const qsizetype middle = low + (high - low) / 2;
-        if (qint64(key(items[std::size_t(middle)])) <= value)
-            low = middle + 1;
-        else
-            high = middle;
+    while (value >= 0x80) {
+        out.append(char(0x80 | (value & 0x7F)));
+        value >>= 7;
     }
-    return low - 1;
+    out.append(char(value));
+}
+
+// Lines dropped at a time once a chat is over its limit: a small share of the limit, so
+// dropping is rare and each drop is short.
+qsizetype dropStep(qsizetype limit)
+{
+    return qBound(qsizetype(1), limit / 32, qsizetype(8192));
 }
 
 } // namespace
@@ -72,9 +72,9 @@ void Transcript::setTheme(const Theme &theme)
     for (int code = 0; code < Colours::paletteSize; ++code)
         paletteColours[std::size_t(code)] = Colours::toQColor(Colours::palette(code));
     viewBackground = Colours::toQColor(theme.backColour);
-    if (!words.empty()) {
+    if (lineCount() > 0) {
         remeasure();
-        layoutFrom(0);
+        layoutFrom(head);
     }
     Q_EMIT themeChanged();
 }
@@ -111,6 +111,9 @@ Transcript::Look Transcript::look(WordStyle style) const
 
 void Transcript::addLine(LineKind kind, const QString &line)
 {
+    if (maxLines > 0 && lineCount() >= maxLines)
+        dropOldest(qMin(lineCount(), lineCount() - maxLines + dropStep(maxLines)));
+
     QStringView rest(line);
     // A code at the very end has nothing to act on.
     if (!rest.isEmpty() && IrcCodes::isCode(rest.back()))
@@ -118,6 +121,7 @@ void Transcript::addLine(LineKind kind, const QString &line)
 
     const qsizetype firstNew = wordCount();
     lineBytes.clear();
+    lineWords.clear();
     FormatState state(kind, currentTheme.kind(kind).bold, currentTheme.ignored);
     if (rest.isEmpty())
         appendWord({}, state.style(), 0);
@@ -142,8 +146,20 @@ void Transcript::addLine(LineKind kind, const QString &line)
         }
         cutIntoWords(piece, state.style());
     }
-    lines.push_back({text.append(lineBytes.constData(), std::size_t(lineBytes.size())), quint32(firstNew), kind});
-    layoutFrom(firstNew);
+
+    const qint64 index = qint64(lines.size());
+    if ((index & ((1 << blockBits) - 1)) == 0)
+        blocks.push_back({endStart.word, endStart.row, endStart.y});
+    const Block &block = blocks[std::size_t(index >> blockBits)];
+    const char *record = storeRecord(lineBytes, lineWords, index);
+    lines.push_back({record, quint32(endStart.word - block.firstWord), quint32(kind)});
+    endStart.word += qint64(lineWords.size());
+    // The new line starts where the last one ended.
+    Line &added = lines.back();
+    const int rows = rowsOf(index);
+    added.rowsAndKind = (quint32(rows) << 2) | quint32(kind);
+    endStart.row += rows;
+    endStart.y += qint64(rows) * lineHeight(kind);
     Q_EMIT wordsAdded(firstNew);
 }
 
@@ -166,17 +182,72 @@ void Transcript::cutIntoWords(QStringView piece, WordStyle style)
 void Transcript::appendWord(QStringView wordText, WordStyle style, int width)
 {
     const qsizetype bytes = appendUtf8(lineBytes, wordText);
-    words.push_back({quint16(bytes), quint16(qBound(0, width, int(maxStoredWidth))), style.toBits()});
+    lineWords.push_back({bytes, qBound(0, width, int(maxStoredWidth)), style.toBits()});
+}
+
+const char *Transcript::storeRecord(const QByteArray &utf8, const std::vector<PendingWord> &pending, qint64 line)
+{
+    using namespace TranscriptRecord;
+    recordBytes.clear();
+    appendVarint(recordBytes, quint32(utf8.size()));
+    recordBytes.append(utf8);
+    const char *at = utf8.constData();
+    const char *end = at + utf8.size();
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        const PendingWord &word = pending[i];
+        const bool newStyle = i == 0 || word.style != pending[i - 1].style;
+        const bool ownLength = plainLength(at, end) != word.length;
+        const bool bigWidth = word.width >= int(widthMask);
+        recordBytes.append(char((bigWidth ? widthMask : unsigned(word.width)) | (ownLength ? lengthFollows : 0u)
+                                | (newStyle ? styleFollows : 0u)));
+        if (newStyle) {
+            recordBytes.append(char(word.style & 0xFF));
+            recordBytes.append(char(word.style >> 8));
+        }
+        if (ownLength)
+            appendVarint(recordBytes, quint32(word.length));
+        if (bigWidth)
+            appendVarint(recordBytes, quint32(word.width));
+        at += word.length;
+    }
+    return text.append(recordBytes.constData(), std::size_t(recordBytes.size()), line);
 }
 
 void Transcript::clear()
 {
-    words.clear();
     lines.clear();
-    rows.clear();
+    blocks.clear();
     text.clear();
     lineBytes = QByteArray();
+    recordBytes = QByteArray();
+    lineWords = std::vector<PendingWord>();
+    head = 0;
+    headStart = endStart = Start();
     Q_EMIT cleared();
+}
+
+void Transcript::setLineLimit(qsizetype limit)
+{
+    maxLines = qMax<qsizetype>(0, limit);
+    if (maxLines > 0 && lineCount() > maxLines)
+        dropOldest(lineCount() - maxLines);
+}
+
+void Transcript::dropOldest(qsizetype count)
+{
+    if (count <= 0)
+        return;
+    const qint64 newHead = head + count;
+    const Start newStart = newHead < qint64(lines.size()) ? startOf(newHead) : endStart;
+    const Start dropped{newStart.word - headStart.word, newStart.row - headStart.row, newStart.y - headStart.y};
+    head = newHead;
+    headStart = newStart;
+    // The lines of the oldest kept block stay: finding where a line starts walks from there.
+    const qint64 firstBlockLine = (head >> blockBits) << blockBits;
+    lines.releaseBefore(std::size_t(firstBlockLine));
+    blocks.releaseBefore(std::size_t(head >> blockBits));
+    text.releaseBefore(head);
+    Q_EMIT linesDropped(qsizetype(dropped.word), qsizetype(dropped.row), dropped.y);
 }
 
 bool Transcript::setTextEdges(int newLeft, int newRight)
@@ -185,95 +256,231 @@ bool Transcript::setTextEdges(int newLeft, int newRight)
         return false;
     left = newLeft;
     right = newRight;
-    if (!words.empty())
-        layoutFrom(0);
+    if (lineCount() > 0)
+        layoutFrom(head);
     return true;
 }
 
 // Each line starts a row at the left edge; a word that would pass the right edge starts a new row
 // indented by wrapIndent. Widths include trailing spaces, so a space can cause a wrap.
-void Transcript::layoutFrom(qsizetype firstWord)
+int Transcript::rowsOf(qint64 line) const
 {
-    qsizetype lineIndex = lineOfWord(firstWord);
-    rows.truncate(firstWord == 0 ? 0 : std::size_t(rowOfWord(firstWord - 1) + 1));
-    qint64 y = rows.empty() ? 0 : rows.back().y + rows.back().height;
-    const qsizetype lineTotal = lineCount();
-    for (; lineIndex < lineTotal; ++lineIndex) {
-        const Line &line = lines[std::size_t(lineIndex)];
-        const qsizetype end = lineIndex + 1 < lineTotal ? qsizetype(lines[std::size_t(lineIndex + 1)].firstWord) : wordCount();
-        const quint16 height = quint16(lineHeight(line.kind));
-        rows.push_back({y, line.firstWord, height, false});
-        int x = left + words[line.firstWord].width;
-        for (qsizetype w = line.firstWord + 1; w < end; ++w) {
-            const int width = words[std::size_t(w)].width;
-            if (x + width > right) {
-                y += height;
-                rows.push_back({y, quint32(w), height, true});
-                x = left + wrapIndent + width;
-            } else {
-                x += width;
-            }
+    const qint64 words = wordsIn(line);
+    WordReader reader(lineAt(line).record);
+    int rows = 1;
+    int x = left + reader.next().width;
+    for (qint64 w = 1; w < words; ++w) {
+        const int width = reader.next().width;
+        if (x + width > right) {
+            ++rows;
+            x = left + wrapIndent + width;
+        } else {
+            x += width;
         }
-        y += height;
     }
+    return rows;
 }
 
+void Transcript::layoutFrom(qint64 firstLine)
+{
+    Start at = startOf(firstLine);
+    const qint64 lineTotal = qint64(lines.size());
+    for (qint64 index = firstLine; index < lineTotal; ++index) {
+        if ((index & ((1 << blockBits) - 1)) == 0) {
+            Block &block = blocks[std::size_t(index >> blockBits)];
+            block.firstRow = at.row;
+            block.y = at.y;
+        }
+        Line &line = lines[std::size_t(index)];
+        const int rows = rowsOf(index);
+        line.rowsAndKind = (quint32(rows) << 2) | quint32(line.kind());
+        at.word += wordsIn(index);
+        at.row += rows;
+        at.y += qint64(rows) * lineHeightOf(line);
+    }
+    endStart = at;
+}
+
+// Every word is measured again in the theme's fonts, so every record is written again.
 void Transcript::remeasure()
 {
-    const qsizetype lineTotal = lineCount();
-    for (qsizetype lineIndex = 0; lineIndex < lineTotal; ++lineIndex) {
-        const Line &line = lines[std::size_t(lineIndex)];
-        const qsizetype end = lineIndex + 1 < lineTotal ? qsizetype(lines[std::size_t(lineIndex + 1)].firstWord) : wordCount();
-        const char *cursor = line.text;
-        for (qsizetype w = line.firstWord; w < end; ++w) {
-            Word &stored = words[std::size_t(w)];
-            const QString wordText = QString::fromUtf8(cursor, stored.length);
-            stored.width = quint16(qBound(0, fonts().measurer.width(WordStyle::fromBits(stored.style), wordText), int(maxStoredWidth)));
-            cursor += stored.length;
+    TextStore measured;
+    const qint64 lineTotal = qint64(lines.size());
+    for (qint64 index = head; index < lineTotal; ++index) {
+        Line &line = lines[std::size_t(index)];
+        const qint64 words = wordsIn(index);
+        WordReader reader(line.record);
+        lineBytes.clear();
+        lineWords.clear();
+        for (qint64 w = 0; w < words; ++w) {
+            const StoredWord &word = reader.next();
+            const QString wordText = QString::fromUtf8(word.text, word.length);
+            lineBytes.append(word.text, word.length);
+            const int width = fonts().measurer.width(WordStyle::fromBits(word.style), wordText);
+            lineWords.push_back({word.length, qBound(0, width, int(maxStoredWidth)), word.style});
         }
+        std::swap(text, measured);
+        line.record = storeRecord(lineBytes, lineWords, index);
+        std::swap(text, measured);
     }
+    text = std::move(measured);
 }
 
-qint64 Transcript::contentHeight() const
+Transcript::Start Transcript::startOf(qint64 line) const
 {
-    return rows.empty() ? 0 : rows.back().y + rows.back().height;
+    const qint64 first = (line >> blockBits) << blockBits;
+    const Block &block = blocks[std::size_t(line >> blockBits)];
+    Start at{block.firstWord + lineAt(line).wordOffset, block.firstRow, block.y};
+    for (qint64 index = first; index < line; ++index) {
+        const Line &before = lineAt(index);
+        at.row += before.rows();
+        at.y += qint64(before.rows()) * lineHeightOf(before);
+    }
+    return at;
 }
 
-qsizetype Transcript::lineOfWord(qsizetype word) const
+qint64 Transcript::wordsIn(qint64 line) const
 {
-    return qMax<qsizetype>(0, lastAtMost(lines, lineCount(), word, [](const Line &line) { return line.firstWord; }));
+    const qint64 begin = blocks[std::size_t(line >> blockBits)].firstWord + lineAt(line).wordOffset;
+    if (line + 1 >= qint64(lines.size()))
+        return endStart.word - begin;
+    return blocks[std::size_t((line + 1) >> blockBits)].firstWord + lineAt(line + 1).wordOffset - begin;
+}
+
+namespace {
+
+// The last index in [low, high) whose key is at most value (low when none is); keys ascend.
+template <typename Key>
+qint64 lastAtMost(qint64 low, qint64 high, qint64 value, Key key)
+{
+    qint64 first = low;
+    while (low < high) {
+        const qint64 middle = low + (high - low) / 2;
+        if (key(middle) <= value)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return qMax(first, low - 1);
+}
+
+} // namespace
+
+qint64 Transcript::lineOfWord(qint64 word) const
+{
+    const qint64 lineTotal = qint64(lines.size());
+    const qint64 block = lastAtMost(head >> blockBits, ((lineTotal - 1) >> blockBits) + 1, word,
+                                    [this](qint64 b) { return blocks[std::size_t(b)].firstWord; });
+    const qint64 firstLine = qMax(head, block << blockBits);
+    const qint64 endLine = qMin(lineTotal, (block + 1) << blockBits);
+    const qint64 base = blocks[std::size_t(block)].firstWord;
+    return lastAtMost(firstLine, endLine, word, [&](qint64 l) { return base + lineAt(l).wordOffset; });
+}
+
+qint64 Transcript::lineOfRow(qint64 row) const
+{
+    const qint64 lineTotal = qint64(lines.size());
+    const qint64 block = lastAtMost(head >> blockBits, ((lineTotal - 1) >> blockBits) + 1, row,
+                                    [this](qint64 b) { return blocks[std::size_t(b)].firstRow; });
+    qint64 line = block << blockBits;
+    qint64 at = blocks[std::size_t(block)].firstRow;
+    while (line + 1 < lineTotal && at + lineAt(line).rows() <= row) {
+        at += lineAt(line).rows();
+        ++line;
+    }
+    return line;
+}
+
+qint64 Transcript::lineOfY(qint64 y) const
+{
+    const qint64 lineTotal = qint64(lines.size());
+    const qint64 block = lastAtMost(head >> blockBits, ((lineTotal - 1) >> blockBits) + 1, y,
+                                    [this](qint64 b) { return blocks[std::size_t(b)].y; });
+    qint64 line = block << blockBits;
+    qint64 at = blocks[std::size_t(block)].y;
+    while (line + 1 < lineTotal) {
+        const Line &current = lineAt(line);
+        const qint64 height = qint64(current.rows()) * lineHeightOf(current);
+        if (at + height > y)
+            break;
+        at += height;
+        ++line;
+    }
+    return line;
 }
 
 qsizetype Transcript::rowOfWord(qsizetype word) const
 {
     if (word < 0 || word >= wordCount())
         return -1;
-    return lastAtMost(rows, rowCount(), word, [](const Row &row) { return row.firstWord; });
-}
-
-qsizetype Transcript::rowEnd(qsizetype row) const
-{
-    return row + 1 < rowCount() ? qsizetype(rows[std::size_t(row + 1)].firstWord) : wordCount();
+    const qint64 absolute = headStart.word + word;
+    const qint64 line = lineOfWord(absolute);
+    const Start start = startOf(line);
+    WordReader reader(lineAt(line).record);
+    qint64 row = start.row;
+    int x = left + reader.next().width;
+    for (qint64 w = start.word + 1; w <= absolute; ++w) {
+        const int width = reader.next().width;
+        if (x + width > right) {
+            ++row;
+            x = left + wrapIndent + width;
+        } else {
+            x += width;
+        }
+    }
+    return qsizetype(row - headStart.row);
 }
 
 Transcript::RowInfo Transcript::row(qsizetype index) const
 {
-    const Row &stored = rows[std::size_t(index)];
-    return {stored.y, stored.height, rowStartX(stored), stored.firstWord, rowEnd(index), stored.wrapped};
-}
-
-qsizetype Transcript::firstRowAtOrBelow(qint64 y) const
-{
-    return lastAtMost(rows, rowCount(), y - 1, [](const Row &row) { return row.y; }) + 1;
+    const qint64 absolute = headStart.row + index;
+    const qint64 line = lineOfRow(absolute);
+    const Start start = startOf(line);
+    const Line &stored = lineAt(line);
+    const qint64 words = wordsIn(line);
+    const qint64 wanted = absolute - start.row;
+    WordReader reader(stored.record);
+    qint64 rowNow = 0;
+    qint64 first = 0;
+    qint64 end = words;
+    int x = left + reader.next().width;
+    for (qint64 w = 1; w < words; ++w) {
+        const int width = reader.next().width;
+        if (x + width > right) {
+            ++rowNow;
+            x = left + wrapIndent + width;
+            if (rowNow == wanted)
+                first = w;
+            else if (rowNow == wanted + 1) {
+                end = w;
+                break;
+            }
+        } else {
+            x += width;
+        }
+    }
+    const int height = lineHeightOf(stored);
+    return {start.y + wanted * height - headStart.y, height, rowStartX(wanted > 0),
+            qsizetype(start.word + first - headStart.word), qsizetype(start.word + end - headStart.word), wanted > 0};
 }
 
 qsizetype Transcript::rowAt(qint64 y) const
 {
-    const qsizetype found = lastAtMost(rows, rowCount(), y, [](const Row &row) { return row.y; });
-    if (found < 0)
+    if (y < 0 || y >= contentHeight())
         return -1;
-    const Row &candidate = rows[std::size_t(found)];
-    return y < candidate.y + candidate.height ? found : -1;
+    const qint64 absolute = headStart.y + y;
+    const qint64 line = lineOfY(absolute);
+    const Start start = startOf(line);
+    return qsizetype(start.row + (absolute - start.y) / lineHeightOf(lineAt(line)) - headStart.row);
+}
+
+qsizetype Transcript::firstRowAtOrBelow(qint64 y) const
+{
+    if (y <= 0)
+        return 0;
+    if (y - 1 >= contentHeight())
+        return rowCount();
+    return rowAt(y - 1) + 1;
 }
 
 qsizetype Transcript::wordAt(int x, qint64 y) const
@@ -281,17 +488,12 @@ qsizetype Transcript::wordAt(int x, qint64 y) const
     const qsizetype r = rowAt(y);
     if (r < 0)
         return -1;
-    int wordLeft = rowStartX(rows[std::size_t(r)]);
-    if (x < wordLeft)
-        return -1;
-    const qsizetype end = rowEnd(r);
-    for (qsizetype w = rows[std::size_t(r)].firstWord; w < end; ++w) {
-        const int wordRight = wordLeft + words[std::size_t(w)].width;
-        if (x < wordRight)
-            return w;
-        wordLeft = wordRight;
-    }
-    return -1;
+    qsizetype found = -1;
+    forEachWord(r, r, [&](const PlacedWord &placed) {
+        if (found < 0 && x >= placed.x && x < placed.x + placed.width)
+            found = placed.index;
+    });
+    return found;
 }
 
 Transcript::PlacedWord Transcript::word(qsizetype index) const
@@ -307,8 +509,8 @@ Transcript::PlacedWord Transcript::word(qsizetype index) const
 
 std::size_t Transcript::memoryBytes() const
 {
-    return words.memoryBytes() + lines.memoryBytes() + rows.memoryBytes() + text.memoryBytes()
-        + std::size_t(lineBytes.capacity());
+    return lines.memoryBytes() + blocks.memoryBytes() + text.memoryBytes() + std::size_t(lineBytes.capacity())
+        + std::size_t(recordBytes.capacity()) + lineWords.capacity() * sizeof(PendingWord);
 }
 
 } // namespace halyx

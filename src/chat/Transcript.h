@@ -12,17 +12,22 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 #include <optional>
 
 namespace halyx {
 
-// A chat transcript: the words of every line ever added, their styles and their layout in rows.
-// Words are measured once when added; laying out again (after a resize or a margin change) walks
-// the stored widths. Storage is compact because there is no scroll-back limit: the text of each
-// line is kept once (UTF-8), a word is three 16-bit numbers (length, width, packed style), and
-// rows are kept in a table by y so that finding the word under a point is a binary search.
+// A chat transcript: the words of its lines, their styles and their layout in rows. Words are
+// measured once when added; laying out again (after a resize or a margin change) walks the stored
+// widths. A line is one packed record: its text once (UTF-8, codes taken out), then a byte a word
+// for its width, with the style only where it changes and the length only where the word does not
+// simply run through the next space. Rows are not stored: a line keeps how many it takes, and
+// every 64 lines keep where they start, so finding a row or the word under a point is a binary
+// search and a short walk, and a line costs about as much as its text whatever the view's width.
+// With a line limit set the oldest lines are dropped in blocks; indices and y then count from the
+// oldest line kept.
 //
-// Coordinates: x in the view's pixels; y from the top of the first row ever added, growing down.
+// Coordinates: x in the view's pixels; y from the top of the oldest row kept, growing down.
 class Transcript : public QObject
 {
     Q_OBJECT
@@ -76,6 +81,9 @@ public:
 
     // Appends one line, cutting it into words and interpreting its formatting codes.
     void addLine(LineKind kind, const QString &text);
+    // Keeps at most limit lines (0: no limit), dropping the oldest in blocks.
+    void setLineLimit(qsizetype limit);
+    qsizetype lineLimit() const { return maxLines; }
     // Removes every word.
     void clear();
 
@@ -88,10 +96,10 @@ public:
     int lineHeight(LineKind kind) const { return fonts().lineHeights[std::size_t(indexOf(kind))]; }
     Look look(WordStyle style) const;
 
-    qsizetype wordCount() const { return qsizetype(words.size()); }
-    qsizetype lineCount() const { return qsizetype(lines.size()); }
-    qsizetype rowCount() const { return qsizetype(rows.size()); }
-    qint64 contentHeight() const;
+    qsizetype wordCount() const { return qsizetype(endStart.word - headStart.word); }
+    qsizetype lineCount() const { return qsizetype(qint64(lines.size()) - head); }
+    qsizetype rowCount() const { return qsizetype(endStart.row - headStart.row); }
+    qint64 contentHeight() const { return endStart.y - headStart.y; }
 
     PlacedWord word(qsizetype index) const;
     RowInfo row(qsizetype index) const;
@@ -107,7 +115,7 @@ public:
     template <typename Visit>
     void forEachWord(qsizetype firstRow, qsizetype lastRow, Visit &&visit) const;
 
-    // Bytes held by the stored words, lines, rows and text.
+    // Bytes held by the stored lines and their records.
     std::size_t memoryBytes() const;
 
 Q_SIGNALS:
@@ -117,36 +125,81 @@ Q_SIGNALS:
     void cleared();
     // A new theme was taken; every word was measured and laid out again.
     void themeChanged();
+    // The oldest lines were dropped: words, rows and the height they took; every index and y
+    // is now smaller by as much.
+    void linesDropped(qsizetype words, qsizetype rows, qint64 height);
 
 private:
-    struct Word
-    {
-        quint16 length; // UTF-8 bytes
-        quint16 width;
-        quint16 style;
-    };
     struct Line
     {
-        const char *text;
-        quint32 firstWord;
-        LineKind kind;
+        const char *record;    // in the text store
+        quint32 wordOffset;    // the first word, counted from the first word of its block
+        quint32 rowsAndKind;   // rows in the current layout (above 2 bits), the kind (2 bits)
+        int rows() const { return int(rowsAndKind >> 2); }
+        LineKind kind() const { return LineKind(rowsAndKind & 0x3); }
     };
-    struct Row
+    // Where every 64th line starts; counts run from the first line ever added (until clear()).
+    struct Block
     {
+        qint64 firstWord;
+        qint64 firstRow;
         qint64 y;
-        quint32 firstWord;
-        quint16 height;
-        bool wrapped;
+    };
+    static constexpr int blockBits = 6;
+    // Where a line starts (absolute counts).
+    struct Start
+    {
+        qint64 word = 0;
+        qint64 row = 0;
+        qint64 y = 0;
+    };
+    // A word as its line's record holds it.
+    struct StoredWord
+    {
+        const char *text = nullptr;
+        int length = 0; // UTF-8 bytes
+        int width = 0;
+        quint16 style = 0;
+    };
+    // Walks the words of one record in order.
+    class WordReader
+    {
+    public:
+        explicit WordReader(const char *record);
+        // The next word; every line has at least one, the caller knows how many.
+        const StoredWord &next();
+
+    private:
+        const unsigned char *token;
+        const char *text;
+        const char *textEnd;
+        StoredWord current;
+    };
+    struct PendingWord
+    {
+        qsizetype length;
+        int width;
+        quint16 style;
     };
 
     void appendWord(QStringView text, WordStyle style, int width);
     void cutIntoWords(QStringView text, WordStyle style);
-    // Lays out the lines from the one starting at word firstWord to the end.
-    void layoutFrom(qsizetype firstWord);
+    // Packs the words of the line being added (or re-measured) into a record in the store.
+    const char *storeRecord(const QByteArray &utf8, const std::vector<PendingWord> &pending, qint64 line);
+    // Lays out the lines from the one with absolute index firstLine to the end.
+    void layoutFrom(qint64 firstLine);
+    int rowsOf(qint64 line) const;
     void remeasure();
-    qsizetype lineOfWord(qsizetype word) const;
-    qsizetype rowEnd(qsizetype row) const;
-    int rowStartX(const Row &row) const { return row.wrapped ? left + wrapIndent : left; }
+    void dropOldest(qsizetype count);
+    Start startOf(qint64 line) const;
+    qint64 wordsIn(qint64 line) const;
+    // The absolute line that holds an absolute word, row or height (which must be kept).
+    qint64 lineOfWord(qint64 word) const;
+    qint64 lineOfRow(qint64 row) const;
+    qint64 lineOfY(qint64 y) const;
+    const Line &lineAt(qint64 line) const { return lines[std::size_t(line)]; }
+    int lineHeightOf(const Line &line) const { return lineHeight(line.kind()); }
+    int rowStartX(bool wrapped) const { return wrapped ? left + wrapIndent : left; }
 
     Theme currentTheme;
     // The theme's fonts and line heights, made when first needed: a transcript that has shown
@@ -164,11 +217,16 @@ private:
     std::array<QColor, lineKindCount> kindColours;
     QColor viewBackground;
 
-    ChunkedVector<Word> words;
     ChunkedVector<Line> lines;
-    ChunkedVector<Row> rows;
+    ChunkedVector<Block> blocks;
     TextStore text;
-    QByteArray lineBytes; // the line being added, reused
+    QByteArray lineBytes;                // the line being added, reused
+    std::vector<PendingWord> lineWords;  // its words, reused
+    QByteArray recordBytes;              // its record, reused
+    qint64 head = 0;                     // the oldest line kept (absolute)
+    Start headStart;                     // where it starts
+    Start endStart;                      // where a next line would start
+    qsizetype maxLines = 0;
 
     int left = 0;
     int right = 0;
@@ -180,39 +238,102 @@ void Transcript::forEachWord(qsizetype firstRow, qsizetype lastRow, Visit &&visi
     if (firstRow < 0 || firstRow >= rowCount())
         return;
     lastRow = qMin(lastRow, rowCount() - 1);
-    const qsizetype first = qsizetype(rows[std::size_t(firstRow)].firstWord);
-    qsizetype lineIndex = lineOfWord(first);
-    const char *cursor = lines[std::size_t(lineIndex)].text;
-    for (qsizetype w = lines[std::size_t(lineIndex)].firstWord; w < first; ++w)
-        cursor += words[std::size_t(w)].length;
-    qsizetype nextLineStart = lineIndex + 1 < lineCount() ? lines[std::size_t(lineIndex + 1)].firstWord : wordCount();
-
+    const qint64 firstAbsolute = headStart.row + firstRow;
+    const qint64 lastAbsolute = headStart.row + lastRow;
+    qint64 line = lineOfRow(firstAbsolute);
+    Start start = startOf(line);
     PlacedWord placed;
-    for (qsizetype r = firstRow; r <= lastRow; ++r) {
-        const Row &current = rows[std::size_t(r)];
-        const qsizetype end = rowEnd(r);
-        placed.row = r;
-        placed.x = rowStartX(current);
-        placed.y = current.y;
-        placed.height = current.height;
-        for (qsizetype w = current.firstWord; w < end; ++w) {
-            if (w == nextLineStart) {
-                ++lineIndex;
-                cursor = lines[std::size_t(lineIndex)].text;
-                nextLineStart = lineIndex + 1 < lineCount() ? lines[std::size_t(lineIndex + 1)].firstWord : wordCount();
+    while (start.row <= lastAbsolute) {
+        const Line &stored = lineAt(line);
+        const qint64 words = wordsIn(line);
+        const int height = lineHeightOf(stored);
+        WordReader reader(stored.record);
+        qint64 row = start.row;
+        int x = left;
+        for (qint64 w = 0; w < words; ++w) {
+            const StoredWord &word = reader.next();
+            if (w > 0 && x + word.width > right) {
+                ++row;
+                x = left + wrapIndent;
             }
-            const Word &stored = words[std::size_t(w)];
-            placed.index = w;
-            placed.width = stored.width;
-            placed.lineStart = w == lines[std::size_t(lineIndex)].firstWord;
-            placed.style = WordStyle::fromBits(stored.style);
-            placed.utf8 = cursor;
-            placed.utf8Length = stored.length;
-            visit(std::as_const(placed));
-            cursor += stored.length;
-            placed.x += stored.width;
+            if (row > lastAbsolute)
+                break;
+            if (row >= firstAbsolute) {
+                placed.index = qsizetype(start.word + w - headStart.word);
+                placed.row = qsizetype(row - headStart.row);
+                placed.x = x;
+                placed.y = start.y + (row - start.row) * height - headStart.y;
+                placed.width = word.width;
+                placed.height = height;
+                placed.lineStart = w == 0;
+                placed.style = WordStyle::fromBits(word.style);
+                placed.utf8 = word.text;
+                placed.utf8Length = word.length;
+                visit(std::as_const(placed));
+            }
+            x += word.width;
         }
+        start = {start.word + words, start.row + stored.rows(), start.y + qint64(stored.rows()) * height};
+        ++line;
     }
+}
+
+namespace TranscriptRecord {
+
+inline quint32 readVarint(const unsigned char *&at)
+{
+    quint32 value = 0;
+    int shift = 0;
+    while (*at & 0x80) {
+        value |= quint32(*at++ & 0x7F) << shift;
+        shift += 7;
+    }
+    return value | (quint32(*at++) << shift);
+}
+
+// How far a word runs when its record gives no length: its first byte, then through the next
+// space or to the end of the text.
+inline int plainLength(const char *at, const char *end)
+{
+    if (at == end)
+        return 0;
+    const char *cursor = at + 1;
+    while (cursor < end)
+        if (*cursor++ == ' ')
+            break;
+    return int(cursor - at);
+}
+
+// A word's token byte: the width (63: a number follows), whether a length follows, whether a
+// style follows.
+inline constexpr unsigned widthMask = 0x3F;
+inline constexpr unsigned lengthFollows = 0x40;
+inline constexpr unsigned styleFollows = 0x80;
+
+} // namespace TranscriptRecord
+
+inline Transcript::WordReader::WordReader(const char *record)
+{
+    auto *at = reinterpret_cast<const unsigned char *>(record);
+    const quint32 textBytes = TranscriptRecord::readVarint(at);
+    text = reinterpret_cast<const char *>(at);
+    textEnd = text + textBytes;
+    token = reinterpret_cast<const unsigned char *>(textEnd);
+}
+
+inline const Transcript::StoredWord &Transcript::WordReader::next()
+{
+    using namespace TranscriptRecord;
+    const unsigned flags = *token++;
+    if (flags & styleFollows) {
+        current.style = quint16(token[0] | (token[1] << 8));
+        token += 2;
+    }
+    current.length = flags & lengthFollows ? int(readVarint(token)) : plainLength(text, textEnd);
+    current.width = (flags & widthMask) == widthMask ? int(readVarint(token)) : int(flags & widthMask);
+    current.text = text;
+    text += current.length;
+    return current;
 }
 
 } // namespace halyx

@@ -3,19 +3,23 @@
 #include <QtGlobal>
 
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <vector>
 
 namespace halyx {
 
 // A growing array kept in fixed-size chunks: appending never moves what is stored (no copy of a
-// long transcript when it grows) and wastes at most one chunk. T must be trivially copyable.
+// long transcript when it grows) and wastes at most one chunk. Indices never change; the oldest
+// elements can be released a chunk at a time (a transcript dropping its oldest lines).
+// T must be trivially copyable.
 template <typename T, int ChunkBits = 10>
 class ChunkedVector
 {
 public:
     static constexpr std::size_t chunkSize = std::size_t(1) << ChunkBits;
 
+    // One past the last index ever appended.
     std::size_t size() const { return count; }
     bool empty() const { return count == 0; }
 
@@ -26,51 +30,63 @@ public:
 
     void push_back(const T &value)
     {
-        if (count == chunks.size() * chunkSize)
+        if (count == chunks.size() * chunkSize) {
             chunks.push_back(std::make_unique_for_overwrite<T[]>(chunkSize));
+            ++liveChunks;
+        }
         (*this)[count++] = value;
     }
 
-    // Forgets the elements from size on but keeps the memory for the next appends.
-    void truncate(std::size_t size) { count = qMin(count, size); }
+    // Frees the chunks that hold only elements before index; those may no longer be read.
+    void releaseBefore(std::size_t index)
+    {
+        for (std::size_t chunk = released; chunk < index >> ChunkBits && chunk < chunks.size(); ++chunk) {
+            chunks[chunk].reset();
+            --liveChunks;
+        }
+        released = qMax(released, qMin(index >> ChunkBits, chunks.size()));
+    }
+
     void clear()
     {
         chunks.clear();
         chunks.shrink_to_fit();
         count = 0;
+        released = 0;
+        liveChunks = 0;
     }
 
-    std::size_t memoryBytes() const
-    {
-        return chunks.size() * chunkSize * sizeof(T) + chunks.capacity() * sizeof(chunks[0]);
-    }
+    std::size_t memoryBytes() const { return liveChunks * chunkSize * sizeof(T) + chunks.capacity() * sizeof(chunks[0]); }
 
 private:
     static constexpr std::size_t mask = chunkSize - 1;
     std::vector<std::unique_ptr<T[]>> chunks;
     std::size_t count = 0;
+    std::size_t released = 0;   // chunks before this one are freed
+    std::size_t liveChunks = 0;
 };
 
-// Holds the text of every line once, in blocks that never move, so words can point into it.
+// Holds the record of every line once, in blocks that never move, so lines can point into it.
+// Blocks are filled in line order, so the blocks of the oldest lines can be freed first.
 class TextStore
 {
 public:
     static constexpr std::size_t blockSize = 16 * 1024;
 
-    // Copies the bytes into the store; the returned pointer stays valid until clear().
-    const char *append(const char *data, std::size_t length)
+    // Copies the bytes of line (a number that grows from line to line) into the store; the
+    // returned pointer stays valid until the line is released or the store cleared.
+    const char *append(const char *data, std::size_t length, qint64 line)
     {
         if (length > blockSize / 4) {
-            // Long texts get a block of their own so the current block's free space is kept.
-            blocks.push_back(std::make_unique_for_overwrite<char[]>(length));
-            storedBytes += length;
-            std::memcpy(blocks.back().get(), data, length);
-            return blocks.back().get();
+            // A long record gets a block of its own; the next record starts a fresh block.
+            addBlock(length, line);
+            left = 0;
+            std::memcpy(blocks.back().bytes.get(), data, length);
+            return blocks.back().bytes.get();
         }
         if (length > left) {
-            blocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
-            storedBytes += blockSize;
-            cursor = blocks.back().get();
+            addBlock(blockSize, line);
+            cursor = blocks.back().bytes.get();
             left = blockSize;
         }
         char *target = cursor;
@@ -78,7 +94,17 @@ public:
             std::memcpy(target, data, length);
         cursor += length;
         left -= length;
+        blocks.back().lastLine = line;
         return target;
+    }
+
+    // Frees the blocks that hold only lines before line.
+    void releaseBefore(qint64 line)
+    {
+        while (!blocks.empty() && blocks.front().lastLine < line && (blocks.size() > 1 || left == 0)) {
+            storedBytes -= blocks.front().size;
+            blocks.pop_front();
+        }
     }
 
     void clear()
@@ -90,10 +116,23 @@ public:
         storedBytes = 0;
     }
 
-    std::size_t memoryBytes() const { return storedBytes + blocks.capacity() * sizeof(blocks[0]); }
+    std::size_t memoryBytes() const { return storedBytes + (blocks.empty() ? 0 : blocks.size() * sizeof(Block)); }
 
 private:
-    std::vector<std::unique_ptr<char[]>> blocks;
+    struct Block
+    {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size;
+        qint64 lastLine;
+    };
+
+    void addBlock(std::size_t size, qint64 line)
+    {
+        blocks.push_back(Block{std::make_unique_for_overwrite<char[]>(size), size, line});
+        storedBytes += size;
+    }
+
+    std::deque<Block> blocks;
     char *cursor = nullptr;
     std::size_t left = 0;
     std::size_t storedBytes = 0;

@@ -160,6 +160,20 @@ TranscriptViewport::Update TranscriptViewport::wordsAdded(qsizetype firstWord)
     return {Repaint::None, 0};
 }
 
+// Rows count from the oldest kept line, so the same rows stay in sight under smaller numbers;
+// a reader who was looking at dropped rows sees the oldest kept ones.
+TranscriptViewport::Update TranscriptViewport::linesDropped(qsizetype rows)
+{
+    top = qMax<qsizetype>(0, top - rows);
+    updateScrollBarNeed();
+    if (fitsEntirely())
+        top = 0;
+    else if (follow)
+        placeAtBottom(text.rowCount() - 1);
+    updateVisibleRows();
+    return {Repaint::TextArea, 0};
+}
+
 TranscriptViewport::Update TranscriptViewport::reset()
 {
     follow = true;

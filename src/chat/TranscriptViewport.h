@@ -34,6 +34,8 @@ public:
     Update resize(QSize size);
     // New words were added to the transcript.
     Update wordsAdded(qsizetype firstWord);
+    // The transcript dropped its oldest lines, which took rows rows.
+    Update linesDropped(qsizetype rows);
     // The transcript was cleared or took a new theme: margins again, follow the newest line.
     Update reset();
     // The user scrolled so that row should be the first visible one.

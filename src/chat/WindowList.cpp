@@ -3,7 +3,9 @@
 #include "base/EventNames.h"
 #include "base/OutgoingLines.h"
 #include "chat/ChatWindow.h"
+#include "chat/NickList.h"
 #include "chat/PickerState.h"
+#include "chat/Transcript.h"
 #include "chat/WindowHost.h"
 #include "themes/Theme.h"
 
@@ -36,6 +38,13 @@ ChatLog::Subject subjectOf(ChatKind kind)
 bool sameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The first window of a name stays the one found under it.
+void addToIndex(QHash<QString, ChatWindow *> &index, const QString &key, ChatWindow *window)
+{
+    if (!index.contains(key))
+        index.insert(key, window);
 }
 
 // Services' nicks may speak from any address; a message from them never renames a chat.
@@ -100,28 +109,85 @@ QList<ChatWindow *> WindowList::chatWindows() const
     return windows;
 }
 
+QHash<QString, ChatWindow *> &WindowList::indexOf(ChatKind kind)
+{
+    switch (kind) {
+    case ChatKind::Channel: return channelsByName;
+    case ChatKind::PrivateChat: return privateChatsByNick;
+    case ChatKind::DccChat: return dccChatsByNick;
+    }
+    return channelsByName;
+}
+
+const QHash<QString, ChatWindow *> &WindowList::indexOf(ChatKind kind) const
+{
+    return const_cast<WindowList *>(this)->indexOf(kind);
+}
+
+ChatWindow *WindowList::findByName(ChatKind kind, const QString &name) const
+{
+    return indexOf(kind).value(CaseFolding::fold(name, mapping), nullptr);
+}
+
+void WindowList::reindex(ChatKind kind)
+{
+    QHash<QString, ChatWindow *> &index = indexOf(kind);
+    index.clear();
+    for (const WindowEntry &entry : entries)
+        if (entry.window && entry.window->kind() == kind)
+            addToIndex(index, CaseFolding::fold(entry.window->label(), mapping), entry.window);
+}
+
+void WindowList::dropFromIndex(ChatWindow *window)
+{
+    QHash<QString, ChatWindow *> &index = indexOf(window->kind());
+    const QString key = CaseFolding::fold(window->label(), mapping);
+    const auto found = index.constFind(key);
+    if (found == index.cend() || *found != window)
+        return;
+    index.erase(found);
+    // Another window of the same name (made without looking first) now answers to it.
+    for (const WindowEntry &entry : entries)
+        if (entry.window && entry.window != window && entry.window->kind() == window->kind()
+            && CaseFolding::fold(entry.window->label(), mapping) == key) {
+            index.insert(key, entry.window);
+            return;
+        }
+}
+
+void WindowList::setLineLimit(qsizetype lines)
+{
+    linesPerChat = qMax<qsizetype>(0, lines);
+    for (const WindowEntry &entry : entries)
+        if (entry.window)
+            entry.window->transcript().setLineLimit(linesPerChat);
+}
+
+void WindowList::setCaseMapping(CaseMapping caseMapping)
+{
+    if (caseMapping == mapping)
+        return;
+    mapping = caseMapping;
+    for (ChatKind kind : {ChatKind::Channel, ChatKind::PrivateChat, ChatKind::DccChat})
+        reindex(kind);
+    for (const WindowEntry &entry : entries)
+        if (entry.window && entry.window->nickList())
+            entry.window->nickList()->setCaseMapping(mapping);
+}
+
 ChatWindow *WindowList::findChannel(const QString &channel) const
 {
-    for (const WindowEntry &entry : entries)
-        if (entry.window && entry.window->isChannel() && sameName(entry.window->channelName(), channel))
-            return entry.window;
-    return nullptr;
+    return findByName(ChatKind::Channel, channel);
 }
 
 ChatWindow *WindowList::findPrivateChat(const QString &nick) const
 {
-    for (const WindowEntry &entry : entries)
-        if (entry.window && entry.window->kind() == ChatKind::PrivateChat && sameName(entry.window->nick(), nick))
-            return entry.window;
-    return nullptr;
+    return findByName(ChatKind::PrivateChat, nick);
 }
 
 ChatWindow *WindowList::findDccChat(const QString &nick) const
 {
-    for (const WindowEntry &entry : entries)
-        if (entry.window && entry.window->kind() == ChatKind::DccChat && sameName(entry.window->nick(), nick))
-            return entry.window;
-    return nullptr;
+    return findByName(ChatKind::DccChat, nick);
 }
 
 int WindowList::insertionRow(Group group) const
@@ -135,10 +201,15 @@ int WindowList::insertionRow(Group group) const
 ChatWindow *WindowList::create(ChatKind kind, const QString &name, const QString &address)
 {
     auto *window = new ChatWindow(kind, name, address, host.themeFor(kind, name), this);
+    if (window->nickList())
+        window->nickList()->setCaseMapping(mapping);
+    window->transcript().setLineLimit(linesPerChat);
     if (host.autoLogChats())
         startLog(window);
     const int row = insertionRow(groupOf(kind));
     entries.insert(entries.begin() + row, WindowEntry{groupOf(kind), window, 0});
+    addToIndex(indexOf(kind), CaseFolding::fold(name, mapping), window);
+    connect(window, &ChatWindow::labelChanged, this, [this, kind] { reindex(kind); });
     const auto rowChanged = [this, window] {
         const int at = rowOf(window);
         if (at >= 0)
@@ -197,17 +268,18 @@ void WindowList::openPrivateChat(const QString &nick)
 
 void WindowList::privateMessageArrived(const QString &nick, const QString &address, const QString &line)
 {
-    for (const WindowEntry &entry : entries) {
-        ChatWindow *window = entry.window;
-        if (!window || window->kind() != ChatKind::PrivateChat)
-            continue;
-        if (sameName(window->nick(), nick)) {
-            window->setAddress(address);
-            window->addLine(line, LineKind::Other);
-            host.raiseEvent(window, EventNames::inboundMessage, {nick, address});
-            return;
-        }
-        if (!address.isEmpty() && sameName(window->address(), address) && !isService(nick)) {
+    if (ChatWindow *window = findPrivateChat(nick)) {
+        window->setAddress(address);
+        window->addLine(line, LineKind::Other);
+        host.raiseEvent(window, EventNames::inboundMessage, {nick, address});
+        return;
+    }
+    // The same address under a new nick: the other user changed nicks out of sight.
+    if (!address.isEmpty() && !isService(nick)) {
+        for (const WindowEntry &entry : entries) {
+            ChatWindow *window = entry.window;
+            if (!window || window->kind() != ChatKind::PrivateChat || !sameName(window->address(), address))
+                continue;
             window->addLine(window->nick() + QStringLiteral(" is now ") + nick + QStringLiteral("."), LineKind::Server);
             window->setNick(nick);
             window->addLine(line, LineKind::Other);
@@ -263,6 +335,8 @@ void WindowList::closeWindow(ChatWindow *window, bool updatePicker)
     stopLog(window);
     Q_EMIT windowAboutToBeRemoved(row, window);
     entries.erase(entries.begin() + row);
+    disconnect(window, nullptr, this, nullptr);
+    dropFromIndex(window);
     Q_EMIT windowRemoved(row);
     pickerState->resetScrolling();
     window->deleteLater();
@@ -286,6 +360,10 @@ void WindowList::closePrivateChat(const QString &nick)
 
 void WindowList::closeAllChats()
 {
+    // Every window goes, so no index needs to find a window of the same name to take its place.
+    channelsByName.clear();
+    privateChatsByNick.clear();
+    dccChatsByNick.clear();
     for (int row = count() - 1; row >= 0; --row)
         if (ChatWindow *window = at(row).window)
             closeWindow(window, false);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "base/CaseMapping.h"
 #include "base/LineKind.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <vector>
@@ -48,6 +50,15 @@ public:
     PickerState &picker() { return *pickerState; }
     const PickerState &picker() const { return *pickerState; }
 
+    // Lines each chat keeps (0: every line); applies to the open chats and to new ones.
+    qsizetype lineLimit() const { return linesPerChat; }
+    void setLineLimit(qsizetype lines);
+
+    // How the server compares names (its CASEMAPPING); channel and nick lists follow it.
+    CaseMapping caseMapping() const { return mapping; }
+    void setCaseMapping(CaseMapping caseMapping);
+
+    // Lookups by name are hashed, so their cost does not grow with the number of open chats.
     ChatWindow *findChannel(const QString &channel) const;
     ChatWindow *findPrivateChat(const QString &nick) const;
     ChatWindow *findDccChat(const QString &nick) const;
@@ -85,10 +96,22 @@ Q_SIGNALS:
 private:
     ChatWindow *create(ChatKind kind, const QString &name, const QString &address);
     int insertionRow(Group group) const;
+    QHash<QString, ChatWindow *> &indexOf(ChatKind kind);
+    const QHash<QString, ChatWindow *> &indexOf(ChatKind kind) const;
+    ChatWindow *findByName(ChatKind kind, const QString &name) const;
+    // Builds the index of one kind again (a chat changed its nick, a window closed, the mapping
+    // changed); the first window in the list wins where names clash.
+    void reindex(ChatKind kind);
+    void dropFromIndex(ChatWindow *window);
 
     WindowHost &host;
     std::vector<WindowEntry> entries;
     PickerState *pickerState;
+    CaseMapping mapping = CaseMapping::Rfc1459;
+    qsizetype linesPerChat = 0;
+    QHash<QString, ChatWindow *> channelsByName;
+    QHash<QString, ChatWindow *> privateChatsByNick;
+    QHash<QString, ChatWindow *> dccChatsByNick;
 };
 
 } // namespace halyx

@@ -85,7 +85,10 @@ void Numerics::buildTable()
     InquiryReplyCollector &inquiry = parts.replyCollector;
     route({Welcome, YourHost, Created, MyInfo, ClientCount, LocalUsers, GlobalUsers, Motd, MotdStart, MotdMore},
           [this](const Message &m) { showText(m); });
-    route({Supported}, [this](const Message &m) { parts.features.apply(m); });
+    route({Supported}, [this](const Message &m) {
+        parts.features.apply(m);
+        parts.windows.setCaseMapping(parts.features.caseMapping());
+    });
     for (const int number : {UserCount, OperatorCount, ChannelCount})
         route({number}, [this, number](const Message &m) { statistics(m, number); });
     route({Away}, [this](const Message &m) { away(m); });

@@ -20,6 +20,7 @@ void ServerFeatures::reset()
     settingModes = QStringLiteral("l");
     plainModes = QStringLiteral("imnpst");
     chanTypes = QStringLiteral("#");
+    mapping = CaseMapping::Rfc1459;
 }
 
 void ServerFeatures::apply(const Message &reply)
@@ -46,6 +47,10 @@ void ServerFeatures::applyTokens(const QStringList &tokens)
             chanTypes = value.isEmpty() ? QStringLiteral("#") : value;
         else if (key == QLatin1String("-CHANTYPES"))
             chanTypes = QStringLiteral("#");
+        else if (key == QLatin1String("CASEMAPPING"))
+            mapping = CaseFolding::fromName(value);
+        else if (key == QLatin1String("-CASEMAPPING"))
+            mapping = CaseMapping::Rfc1459;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/CaseMapping.h"
 #include "chat/NickList.h"
 
 #include <QString>
@@ -24,10 +25,10 @@ struct PrefixedName
 };
 
 // What the server announces about itself in its 005 replies: the nickname prefixes and the mode
-// letters they stand for (PREFIX), how each channel mode letter takes arguments (CHANMODES) and
-// which characters begin a channel name (CHANTYPES). Until a server says otherwise the classic
-// rules stand: "@" operator and "+" voice, v, o, k and b always take an argument, l only when
-// set, and only "#" begins a channel. Fed every 005 reply; reset when a connection ends.
+// letters they stand for (PREFIX), how each channel mode letter takes arguments (CHANMODES),
+// which characters begin a channel name (CHANTYPES) and how names compare (CASEMAPPING). Until a
+// server says otherwise the classic rules stand: "@" operator and "+" voice, v, o, k and b always
+// take an argument, l only when set, only "#" begins a channel, and names compare as rfc1459. Fed every 005 reply; reset when a connection ends.
 class ServerFeatures
 {
 public:
@@ -42,6 +43,8 @@ public:
     // Whether target names a channel: it begins with one of the channel types.
     bool isChannel(const QString &target) const;
     QString channelTypes() const { return chanTypes; }
+    // How the server compares names (CASEMAPPING); rfc1459 until it says otherwise.
+    CaseMapping caseMapping() const { return mapping; }
 
     // How letter takes arguments on this server.
     ModeArgument argumentOf(QChar letter) const;
@@ -74,6 +77,7 @@ private:
     QString settingModes; // type C: an argument only when set
     QString plainModes;   // type D: never an argument
     QString chanTypes;
+    CaseMapping mapping = CaseMapping::Rfc1459;
 };
 
 } // namespace halyx

@@ -28,8 +28,16 @@ void RawLog::add(const QString &text, RawDirection direction)
 {
     if (file.isOpen())
         writeLine(text);
-    if (showing)
+    if (showing) {
+        pageLines.append(text, direction);
         Q_EMIT lineAdded(text, direction);
+    }
+}
+
+void RawLog::clearPage()
+{
+    pageLines.clear();
+    Q_EMIT pageCleared();
 }
 
 void RawLog::setShowing(bool on)

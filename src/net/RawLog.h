@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/RawLines.h"
+
 #include <QFile>
 #include <QObject>
 #include <QString>
@@ -9,10 +11,8 @@ namespace halyx {
 
 class StatusLog;
 
-enum class RawDirection { Server, User, Note };
-
-// The raw protocol traffic: shown on the Raw Data page while showing is on, and written to
-// "Logs/Halyxraw.txt" while raw logging is on. Notes are the client's own remarks about the
+// The raw protocol traffic: kept for the Raw Data page (its newest lines) while showing is on,
+// and written to "Logs/Halyxraw.txt" (every line) while raw logging is on. Notes are the client's own remarks about the
 // traffic (a dropped overlong line, for example).
 class RawLog : public QObject
 {
@@ -36,8 +36,10 @@ public:
     // Ends the file; byShutdown picks the closing line written at cleanup and shutdown.
     void stopLogging(bool byShutdown = false);
 
+    // The lines the Raw Data page shows.
+    const RawLines &lines() const { return pageLines; }
     // Empties the Raw Data page.
-    void clearPage() { Q_EMIT pageCleared(); }
+    void clearPage();
 
     QString filePath() const { return folder + relativeFilePath(); }
 
@@ -54,6 +56,7 @@ private:
     QString programCaption;
     StatusLog &status;
     QFile file;
+    RawLines pageLines;
     bool showing = true;
 };
 

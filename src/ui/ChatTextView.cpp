@@ -28,6 +28,8 @@ ChatTextView::ChatTextView(Transcript &transcript, QWidget *parent)
 
     connect(&transcript, &Transcript::wordsAdded, this, [this](qsizetype first) { apply(viewport.wordsAdded(first)); });
     connect(&transcript, &Transcript::cleared, this, [this] { apply(viewport.reset()); });
+    connect(&transcript, &Transcript::linesDropped, this,
+            [this](qsizetype, qsizetype rows, qint64) { apply(viewport.linesDropped(rows)); });
     connect(&transcript, &Transcript::themeChanged, this, [this] {
         pictureStale = true;
         apply(viewport.reset());

@@ -35,8 +35,9 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
-    // Shortest time between two paints caused by new lines (about sixty a second).
-    static constexpr int frameMilliseconds = 16;
+    // Shortest time between two paints caused by new lines (about thirty a second): a flood
+    // still scrolls by visibly, at half the drawing.
+    static constexpr int frameMilliseconds = 33;
 
     void apply(TranscriptViewport::Update update);
     void requestFrame();

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace halyx {
@@ -78,8 +79,23 @@ MiscPage::MiscPage(Client &owner, QWidget *parent)
     autoLog = new QCheckBox(QStringLiteral("Auto-Log all Chats"), chats);
     autoLog->setChecked(client.settings().autoLog);
     connect(autoLog, &QCheckBox::toggled, this, [this](bool on) { client.settings().autoLog = on; });
+    chatLines = new QSpinBox(chats);
+    chatLines->setObjectName(QStringLiteral("chatlines"));
+    chatLines->setRange(0, 100000000);
+    chatLines->setSingleStep(10000);
+    chatLines->setGroupSeparatorShown(true);
+    chatLines->setSpecialValueText(QStringLiteral("no limit"));
+    chatLines->setValue(client.settings().linesPerChat);
+    chatLines->setToolTip(QStringLiteral("The oldest lines of a chat go once it holds this many; 0 keeps every line. Logs keep everything."));
+    connect(chatLines, &QSpinBox::valueChanged, this, [this](int lines) { client.setLinesPerChat(lines); });
+    auto *linesRow = new QHBoxLayout;
+    linesRow->addWidget(new QLabel(QStringLiteral("Keep at most"), chats));
+    linesRow->addWidget(chatLines);
+    linesRow->addWidget(new QLabel(QStringLiteral("lines per chat"), chats));
+    linesRow->addStretch();
     auto *chatsLayout = new QVBoxLayout(chats);
     chatsLayout->addWidget(autoLog);
+    chatsLayout->addLayout(linesRow);
     chatsLayout->addStretch();
 
     auto *aliasBox = new QGroupBox(QStringLiteral("Aliases"), this);

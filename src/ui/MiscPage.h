@@ -6,13 +6,15 @@ class QCheckBox;
 class QListWidget;
 class QToolButton;
 class QPlainTextEdit;
+class QSpinBox;
 
 namespace halyx {
 
 class Client;
 class Poster;
 
-// The "Misc" settings page: the window list's poster and the colour of the frame around tiles.
+// The "Misc" settings page: the window list's poster, the colour of the frame around tiles, chat
+// logging and how many lines a chat keeps, and the aliases.
 class MiscPage : public QWidget
 {
     Q_OBJECT
@@ -22,6 +24,7 @@ public:
     QListWidget *posterList() const { return posters; }
     QCheckBox *noPosterBox() const { return noPoster; }
     QCheckBox *autoLogBox() const { return autoLog; }
+    QSpinBox *chatLinesBox() const { return chatLines; }
     QPlainTextEdit *aliasEditor() const { return aliasText; }
 
     // Re-reads the posters folder and selects the current poster (or the first file).
@@ -41,6 +44,7 @@ private:
     QCheckBox *noPoster = nullptr;
     QToolButton *frameColour = nullptr;
     QCheckBox *autoLog = nullptr;
+    QSpinBox *chatLines = nullptr;
     QPlainTextEdit *aliasText = nullptr;
 };
 

@@ -41,12 +41,21 @@ WindowPicker::WindowPicker(WindowList &windowList, QWidget *parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&model, &PickerState::changed, this, qOverload<>(&QWidget::update));
-    connect(&windows, &WindowList::entryChanged, this, qOverload<>(&QWidget::update));
-    connect(&windows, &WindowList::windowAdded, this, qOverload<>(&QWidget::update));
+    repaintTimer.setSingleShot(true);
+    repaintTimer.setInterval(33);
+    connect(&repaintTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&windows, &WindowList::entryChanged, this, &WindowPicker::scheduleRepaint);
+    connect(&windows, &WindowList::windowAdded, this, &WindowPicker::scheduleRepaint);
     connect(&windows, &WindowList::windowRemoved, this, [this] {
         setFramedRow(-1);
         update();
     });
+}
+
+void WindowPicker::scheduleRepaint()
+{
+    if (!repaintTimer.isActive())
+        repaintTimer.start();
 }
 
 QSize WindowPicker::sizeHint() const

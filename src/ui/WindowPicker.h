@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 namespace halyx {
@@ -48,12 +49,15 @@ protected:
 private:
     void drawRow(QPainter &painter, int row, int y);
     void setFramedRow(int row);
+    // Rows marked or added by incoming traffic are drawn at most about thirty times a second.
+    void scheduleRepaint();
 
     WindowList &windows;
     PickerState &model;
     Poster currentPoster;
     QImage posterLayer;
     int framedRow = -1;
+    QTimer repaintTimer;
 };
 
 } // namespace halyx

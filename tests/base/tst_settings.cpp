@@ -2,7 +2,9 @@
 #include "base/IniFile.h"
 #include "base/Settings.h"
 #include "base/StatusLog.h"
+#include "chat/ChatWindow.h"
 #include "chat/Identity.h"
+#include "chat/Transcript.h"
 #include "chat/WindowList.h"
 #include "support/SettingsFixture.h"
 #include "support/TempProgramFolder.h"
@@ -312,6 +314,39 @@ private Q_SLOTS:
         const QByteArray log = folder.readFile(QStringLiteral("logs/#logged.txt"));
         QVERIFY(log.contains("Log Terminated. "));
         QVERIFY(client.windows().chatWindows().isEmpty());
+    }
+
+    void linesPerChatRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("read");
+
+        QTest::newRow("missing: the default") << QByteArray() << int(Settings::defaultLinesPerChat);
+        QTest::newRow("a number") << QByteArray("[MISC]\r\nchatlines=5000\r\n") << 5000;
+        QTest::newRow("no limit") << QByteArray("[MISC]\r\nchatlines=0\r\n") << 0;
+        QTest::newRow("negative means no limit") << QByteArray("[MISC]\r\nchatlines=-7\r\n") << 0;
+    }
+    void linesPerChatRoundTrip()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(int, read);
+        TempProgramFolder folder;
+        folder.writeSettings(ini);
+        Client client(folder.folder());
+        client.startUp();
+        QCOMPARE(client.settings().linesPerChat, read);
+        ChatWindow *open = client.windows().createChannel(QStringLiteral("#open"));
+        QCOMPARE(open->transcript().lineLimit(), qsizetype(read));
+        QCOMPARE(client.statusChat().lineLimit(), qsizetype(read));
+
+        // A new value reaches the open chats, the chats opened later and the file.
+        client.setLinesPerChat(1234);
+        QCOMPARE(open->transcript().lineLimit(), qsizetype(1234));
+        QCOMPARE(client.windows().createChannel(QStringLiteral("#later"))->transcript().lineLimit(), qsizetype(1234));
+        QCOMPARE(client.statusChat().lineLimit(), qsizetype(1234));
+        QVERIFY(client.shutDown());
+        const IniFile written(folder.settingsFile());
+        QCOMPARE(written.readInt(QStringLiteral("MISC"), QStringLiteral("chatlines"), -1), 1234);
     }
 
     void unknownKeysSurviveShutdown()

@@ -100,6 +100,71 @@ private Q_SLOTS:
         QCOMPARE(shown(list), QStringList{QStringLiteral("@NEW")});
     }
 
+    void namesRepliesLandInOneStepEach()
+    {
+        // 10,000 members in NAMES replies of 48, as a server sends them: in no order, with repeats
+        // and a member whose group changes in a later reply.
+        QList<QList<QPair<NickGroup, QString>>> replies;
+        QList<QPair<NickGroup, QString>> reply;
+        for (int n = 0; n < 10000; ++n) {
+            const int id = (n * 7919) % 10000;
+            const NickGroup group = id % 10 == 0 ? NickGroup::Operator : id % 10 < 4 ? NickGroup::Voiced : NickGroup::Other;
+            reply.append({group, QStringLiteral("Nick[%1]").arg(id)});
+            if (reply.size() == 48) {
+                replies.append(reply);
+                reply.clear();
+            }
+        }
+        reply.append({NickGroup::Operator, QStringLiteral("nick{7}")}); // the same as Nick[7] under rfc1459
+        reply.append({NickGroup::Other, QStringLiteral("Nick[3]")});
+        replies.append(reply);
+
+        NickList batched;
+        QAbstractItemModelTester tester(&batched, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy inserted(&batched, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(&batched, &QAbstractItemModel::modelReset);
+        NickList oneByOne;
+        for (const auto &members : std::as_const(replies)) {
+            batched.addMany(members);
+            for (const auto &[group, nick] : members)
+                oneByOne.add(group, nick);
+        }
+        QCOMPARE(inserted.count(), 1);          // the first reply, into the empty list
+        QCOMPARE(reset.count(), replies.size() - 1); // one for each further reply
+        QCOMPARE(batched.count(), 10000);
+        QCOMPARE(shown(batched), shown(oneByOne));
+        QCOMPARE(batched.groupOf(QStringLiteral("NICK{7}")), NickGroup::Operator);
+        QCOMPARE(batched.nickAt(batched.rowOf(QStringLiteral("nick{7}"))), QStringLiteral("Nick[7]"));
+        QCOMPARE(batched.groupOf(QStringLiteral("nick[3]")), NickGroup::Other);
+        QCOMPARE(shown(batched).first(), QStringLiteral("@Nick[0]"));
+        QCOMPARE(batched.groupAt(1000), NickGroup::Operator); // 1,000 and the promoted Nick[7]
+        QCOMPARE(batched.groupAt(1001), NickGroup::Voiced);
+        for (int row = 0; row < batched.count(); row += 97)
+            QCOMPARE(batched.rowOf(batched.nickAt(row)), row);
+    }
+
+    void membersAreTheSameAsTheServerSays()
+    {
+        NickList list;
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list.setCaseMapping(CaseMapping::Ascii);
+        list.addMany({{NickGroup::Other, QStringLiteral("[away]")}, {NickGroup::Voiced, QStringLiteral("{AWAY}")},
+                      {NickGroup::Other, QStringLiteral("pal")}});
+        QCOMPARE(list.count(), 3);
+        QCOMPARE(list.groupOf(QStringLiteral("{away}")), NickGroup::Voiced);
+        QCOMPARE(list.groupOf(QStringLiteral("[AWAY]")), NickGroup::Other);
+        // Under rfc1459 the two are one member; the one shown first stays.
+        list.setCaseMapping(CaseMapping::Rfc1459);
+        QCOMPARE(list.count(), 2);
+        QCOMPARE(list.rowOf(QStringLiteral("{away}")), list.rowOf(QStringLiteral("[AWAY]")));
+        QCOMPARE(shown(list), (QStringList{QStringLiteral("+{AWAY}"), QStringLiteral("pal")}));
+        QVERIFY(list.remove(QStringLiteral("{Away}")));
+        QCOMPARE(shown(list), QStringList{QStringLiteral("pal")});
+        QVERIFY(list.rename(QStringLiteral("PAL"), QStringLiteral("pal~")));
+        QCOMPARE(list.groupOf(QStringLiteral("PAL^")), NickGroup::Other);
+        QVERIFY(list.contains(QStringLiteral("pal^")));
+    }
+
     void rowsMatchAfterManyChanges()
     {
         NickList list;

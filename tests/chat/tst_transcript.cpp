@@ -86,6 +86,9 @@ private Q_SLOTS:
     void wordUnderAPoint();
     void newThemeMeasuresAgain();
     void clearRemovesEverything();
+    void lineLimitDropsTheOldestLines_data();
+    void lineLimitDropsTheOldestLines();
+    void loweringTheLimitDropsAtOnce();
 };
 
 void TranscriptTest::formattingCodes_data()
@@ -415,6 +418,111 @@ void TranscriptTest::clearRemovesEverything()
     QCOMPARE(transcript.memoryBytes(), std::size_t(0));
     transcript.addLine(LineKind::You, QStringLiteral("again"));
     QCOMPARE(wordTexts(transcript), QStringList{"again"});
+}
+
+void TranscriptTest::lineLimitDropsTheOldestLines_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("rightEdge");
+
+    QTest::newRow("under the limit") << 100 << 80 << 2000;
+    QTest::newRow("just over") << 100 << 101 << 2000;
+    QTest::newRow("many blocks, wrapped rows") << 1000 << 9000 << 120;
+    QTest::newRow("a limit of one") << 1 << 50 << 120;
+}
+
+void TranscriptTest::lineLimitDropsTheOldestLines()
+{
+    QFETCH(int, limit);
+    QFETCH(int, added);
+    QFETCH(int, rightEdge);
+    Theme theme = testTheme();
+    theme.kind(LineKind::Server).size = 15; // rows of two heights
+    Transcript transcript(theme);
+    transcript.setTextEdges(0, rightEdge);
+    transcript.setLineLimit(limit);
+    QSignalSpy dropped(&transcript, &Transcript::linesDropped);
+    qsizetype droppedWords = 0;
+    connect(&transcript, &Transcript::linesDropped, this, [&](qsizetype words, qsizetype, qint64) { droppedWords += words; });
+    const auto lineText = [](int n) {
+        return QStringLiteral("line %1 ").arg(n) + B + QStringLiteral("with some words that wrap \u00e9t\u00e9 %1").arg(n);
+    };
+    for (int n = 0; n < added; ++n) {
+        transcript.addLine(n % 3 ? LineKind::Other : LineKind::Server, lineText(n));
+        QVERIFY(transcript.lineCount() <= limit);
+    }
+    // Dropping goes by blocks: far fewer drops than dropped lines.
+    const int droppedLines = added - int(transcript.lineCount());
+    QVERIFY(droppedLines == 0 || dropped.count() <= qMax(1, droppedLines / qMax(1, limit / 32)));
+    QCOMPARE(transcript.lineCount() > 0, true);
+
+    // The newest lines are kept, whole and in order, their rows numbered from 0 and stacked.
+    const int firstKept = added - int(transcript.lineCount());
+    QStringList texts;
+    QString current;
+    qint64 expectedY = 0;
+    qsizetype expectedRow = 0;
+    qsizetype expectedIndex = 0;
+    transcript.forEachWord(0, transcript.rowCount() - 1, [&](const Transcript::PlacedWord &word) {
+        if (word.lineStart && !current.isEmpty()) {
+            texts << current;
+            current.clear();
+        }
+        if (word.row != expectedRow) {
+            QCOMPARE(word.row, expectedRow + 1);
+            expectedY += transcript.row(expectedRow).height;
+            expectedRow = word.row;
+        }
+        QCOMPARE(word.y, expectedY);
+        QCOMPARE(word.index, expectedIndex++);
+        current += word.text();
+    });
+    texts << current;
+    QCOMPARE(texts.size(), transcript.lineCount());
+    QCOMPARE(texts.first(), QString(lineText(firstKept)).remove(B));
+    QCOMPARE(texts.last(), QString(lineText(added - 1)).remove(B));
+    QCOMPARE(expectedIndex, transcript.wordCount());
+    QCOMPARE(expectedRow, transcript.rowCount() - 1);
+    QCOMPARE(transcript.contentHeight(), expectedY + transcript.row(expectedRow).height);
+    QCOMPARE(transcript.row(0).y, 0);
+    QCOMPARE(transcript.rowAt(0), 0);
+    QCOMPARE(transcript.rowOfWord(transcript.wordCount() - 1), transcript.rowCount() - 1);
+    const Transcript::PlacedWord last = transcript.word(transcript.wordCount() - 1);
+    QCOMPARE(transcript.wordAt(last.x, last.y), transcript.wordCount() - 1);
+    QCOMPARE(transcript.firstRowAtOrBelow(transcript.contentHeight()), transcript.rowCount());
+    if (droppedLines == 0)
+        QCOMPARE(dropped.count(), 0);
+    else
+        QVERIFY(droppedWords > 0);
+}
+
+void TranscriptTest::loweringTheLimitDropsAtOnce()
+{
+    Transcript transcript(testTheme());
+    transcript.setTextEdges(0, 300);
+    for (int n = 0; n < 5000; ++n)
+        transcript.addLine(LineKind::Other, QStringLiteral("some text to fill the store %1").arg(n));
+    const std::size_t full = transcript.memoryBytes();
+    transcript.setLineLimit(100);
+    QCOMPARE(transcript.lineCount(), 100);
+    QCOMPARE(transcript.word(0).text(), QStringLiteral("some "));
+    QCOMPARE(wordTexts(transcript).last(), QStringLiteral("4999"));
+    // The dropped lines' memory goes back, but for the block the oldest kept line is in.
+    QVERIFY(transcript.memoryBytes() < full / 4);
+    for (int n = 0; n < 20000; ++n)
+        transcript.addLine(LineKind::Other, QStringLiteral("some text to fill the store %1").arg(n));
+    QVERIFY(transcript.memoryBytes() < full / 4);
+    // No limit again: nothing more is dropped.
+    transcript.setLineLimit(0);
+    for (int n = 0; n < 500; ++n)
+        transcript.addLine(LineKind::Other, QStringLiteral("kept"));
+    QVERIFY(transcript.lineCount() > 500);
+    // A new width lays the kept lines out again.
+    transcript.setTextEdges(0, 60);
+    QCOMPARE(transcript.row(0).y, 0);
+    QCOMPARE(transcript.rowOfWord(transcript.wordCount() - 1), transcript.rowCount() - 1);
+    QCOMPARE(wordTexts(transcript).last(), QStringLiteral("kept"));
 }
 
 QTEST_MAIN(TranscriptTest)

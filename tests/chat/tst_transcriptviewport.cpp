@@ -58,6 +58,7 @@ private Q_SLOTS:
     void resizeWhileFollowingShowsTheNewest();
     void resetFollowsAndHidesTheBar();
     void tinyAreaStillShowsOneRow();
+    void droppedLinesKeepTheSameLinesInSight();
 };
 
 void TranscriptViewportTest::marginsAreThousandths_data()
@@ -229,6 +230,40 @@ void TranscriptViewportTest::resizeWhileFollowingShowsTheNewest()
     viewport.resize(QSize(220, 120));
     QCOMPARE(viewport.lastVisibleWord(), transcript.wordCount() - 1);
     QCOMPARE(viewport.scrollPosition(), viewport.scrollMaximum());
+}
+
+void TranscriptViewportTest::droppedLinesKeepTheSameLinesInSight()
+{
+    Transcript transcript(testTheme());
+    TranscriptViewport viewport(transcript);
+    viewport.resize(QSize(300, 150));
+    QObject::connect(&transcript, &Transcript::linesDropped,
+                     [&viewport](qsizetype, qsizetype rows, qint64) { viewport.linesDropped(rows); });
+    transcript.setLineLimit(320);
+    addLines(transcript, viewport, 300);
+
+    // Following: the newest line stays at the bottom while old lines go.
+    addLines(transcript, viewport, 100, QStringLiteral("more"));
+    QVERIFY(transcript.lineCount() <= 320);
+    QVERIFY(viewport.followsBottom());
+    QCOMPARE(viewport.lastVisibleWord(), transcript.wordCount() - 1);
+    verifyBottomIsFull(transcript, viewport);
+
+    // Scrolled back: the same words stay on top while the lines above them go.
+    viewport.scrollToRow(viewport.scrollMaximum() / 2);
+    QVERIFY(!viewport.followsBottom());
+    const QString topWord = transcript.word(viewport.firstVisibleWord()).text()
+                            + transcript.word(viewport.firstVisibleWord() + 1).text();
+    addLines(transcript, viewport, 20, QStringLiteral("late"));
+    QVERIFY(!viewport.followsBottom());
+    QCOMPARE(transcript.word(viewport.firstVisibleWord()).text() + transcript.word(viewport.firstVisibleWord() + 1).text(),
+             topWord);
+    QCOMPARE(viewport.scrollPosition(), viewport.topRow());
+
+    // Once the lines in sight are dropped too, the oldest kept ones show.
+    addLines(transcript, viewport, 400, QStringLiteral("flood"));
+    QCOMPARE(viewport.topRow(), 0);
+    QCOMPARE(viewport.firstVisibleWord(), 0);
 }
 
 void TranscriptViewportTest::resetFollowsAndHidesTheBar()

@@ -69,6 +69,64 @@ private Q_SLOTS:
         QVERIFY(!windows.findChannel(QStringLiteral("#linux")));
     }
 
+    void lookupsFollowTheServersCaseMapping_data()
+    {
+        QTest::addColumn<int>("mapping");
+        QTest::addColumn<QString>("created");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("found");
+
+        QTest::newRow("rfc1459: brackets") << int(CaseMapping::Rfc1459) << "[Dev]" << "{dev}" << true;
+        QTest::newRow("rfc1459: backslash and tilde") << int(CaseMapping::Rfc1459) << "a\\b~" << "A|B^" << true;
+        QTest::newRow("strict: brackets") << int(CaseMapping::StrictRfc1459) << "[dev]" << "{DEV}" << true;
+        QTest::newRow("strict: tilde stays") << int(CaseMapping::StrictRfc1459) << "a~" << "a^" << false;
+        QTest::newRow("ascii: brackets stay") << int(CaseMapping::Ascii) << "[dev]" << "{dev}" << false;
+        QTest::newRow("ascii: letters") << int(CaseMapping::Ascii) << "DeV" << "dEv" << true;
+        QTest::newRow("letters beyond ASCII") << int(CaseMapping::Ascii) << "\u00c9t\u00e9" << "\u00e9T\u00c9" << true;
+        QTest::newRow("different names") << int(CaseMapping::Rfc1459) << "dev" << "devs" << false;
+    }
+    void lookupsFollowTheServersCaseMapping()
+    {
+        QFETCH(int, mapping);
+        QFETCH(QString, created);
+        QFETCH(QString, asked);
+        QFETCH(bool, found);
+        FakeWindowHost host;
+        WindowList windows(host);
+        // Windows made before the server named its mapping are found under it afterwards.
+        ChatWindow *channel = windows.createChannel(QLatin1Char('#') + created);
+        ChatWindow *chat = windows.createPrivateChat(created, QString());
+        ChatWindow *dcc = windows.createDccChat(created, QString());
+        windows.setCaseMapping(CaseMapping(mapping));
+        QCOMPARE(windows.findChannel(QLatin1Char('#') + asked), found ? channel : nullptr);
+        QCOMPARE(windows.findPrivateChat(asked), found ? chat : nullptr);
+        QCOMPARE(windows.findDccChat(asked), found ? dcc : nullptr);
+        // A channel's members compare the same way.
+        channel->nickList()->add(NickGroup::Other, created);
+        QCOMPARE(channel->nickList()->contains(asked), found);
+        QCOMPARE(windows.createChannel(QStringLiteral("#late"))->nickList()->caseMapping(), CaseMapping(mapping));
+    }
+
+    void closingAWindowLeavesItsNamesakeFindable()
+    {
+        FakeWindowHost host;
+        WindowList windows(host);
+        // Creating never looks first, so two windows may share a name; the first one answers.
+        ChatWindow *first = windows.createChannel(QStringLiteral("#Same"));
+        ChatWindow *second = windows.createChannel(QStringLiteral("#SAME"));
+        QCOMPARE(windows.findChannel(QStringLiteral("#same")), first);
+        windows.closeWindow(first);
+        QCOMPARE(windows.findChannel(QStringLiteral("#same")), second);
+        windows.closeWindow(second);
+        QVERIFY(!windows.findChannel(QStringLiteral("#same")));
+        for (int n = 0; n < 1000; ++n)
+            windows.createChannel(QStringLiteral("#c%1").arg(n));
+        QCOMPARE(windows.findChannel(QStringLiteral("#C999"))->label(), QStringLiteral("#c999"));
+        windows.closeAllChats();
+        QVERIFY(!windows.findChannel(QStringLiteral("#c1")));
+        QVERIFY(windows.chatWindows().isEmpty());
+    }
+
     void openPrivateChat()
     {
         FakeWindowHost host;

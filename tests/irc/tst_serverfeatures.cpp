@@ -32,6 +32,8 @@ private Q_SLOTS:
     void modeGroups();
     void malformedValuesKeepTheRules();
     void resetForgetsTheServer();
+    void caseMapping_data();
+    void caseMapping();
 };
 
 void TestServerFeatures::classicArguments_data()
@@ -154,6 +156,30 @@ void TestServerFeatures::resetForgetsTheServer()
     QVERIFY(!f.isChannel("&c"));
     QVERIFY(!f.takesArgument('h', true));
     QCOMPARE(f.splitName("%x").nick, QStringLiteral("%x"));
+}
+
+void TestServerFeatures::caseMapping_data()
+{
+    QTest::addColumn<QStringList>("tokens");
+    QTest::addColumn<int>("mapping");
+
+    QTest::newRow("none announced") << QStringList{} << int(CaseMapping::Rfc1459);
+    QTest::newRow("ascii") << QStringList{"CASEMAPPING=ascii"} << int(CaseMapping::Ascii);
+    QTest::newRow("strict") << QStringList{"CASEMAPPING=strict-rfc1459"} << int(CaseMapping::StrictRfc1459);
+    QTest::newRow("rfc1459 in capitals") << QStringList{"CASEMAPPING=ASCII", "casemapping=RFC1459"} << int(CaseMapping::Rfc1459);
+    QTest::newRow("unknown value") << QStringList{"CASEMAPPING=rfc7613"} << int(CaseMapping::Rfc1459);
+    QTest::newRow("withdrawn") << QStringList{"CASEMAPPING=ascii", "-CASEMAPPING"} << int(CaseMapping::Rfc1459);
+}
+
+void TestServerFeatures::caseMapping()
+{
+    QFETCH(QStringList, tokens);
+    QFETCH(int, mapping);
+    ServerFeatures f;
+    f.applyTokens(tokens);
+    QCOMPARE(int(f.caseMapping()), mapping);
+    f.reset();
+    QCOMPARE(f.caseMapping(), CaseMapping::Rfc1459);
 }
 
 QTEST_GUILESS_MAIN(TestServerFeatures)

@@ -1,8 +1,10 @@
 #include "app/Client.h"
+#include "base/Settings.h"
 #include "base/StatusLog.h"
 #include "chat/ChatWindow.h"
 #include "chat/NickList.h"
 #include "chat/PickerState.h"
+#include "chat/Transcript.h"
 #include "chat/WindowList.h"
 #include "support/RunningClient.h"
 #include "ui/ChatWindowView.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <memory>
@@ -247,11 +250,17 @@ private Q_SLOTS:
         misc->autoLogBox()->setChecked(true);
         ChatWindow *logged = run.windows().createChannel(QStringLiteral("#logged"));
         QVERIFY(logged->log().isOpen());
+        QCOMPARE(misc->chatLinesBox()->value(), int(Settings::defaultLinesPerChat));
+        misc->chatLinesBox()->setValue(30000);
+        QCOMPARE(run.client->settings().linesPerChat, 30000);
+        QCOMPARE(run.windows().lineLimit(), qsizetype(30000));
+        QCOMPARE(logged->transcript().lineLimit(), qsizetype(30000));
         run.window->close();
         const QByteArray saved = run.folder.readSettings();
         QVERIFY(saved.contains("lastposter=b.bmp"));
         QVERIFY(saved.contains("useposter=1"));
         QVERIFY(saved.contains("autolog=1"));
+        QVERIFY(saved.contains("chatlines=30000"));
     }
 
     void channelWindowShowsTopicAndMembers()

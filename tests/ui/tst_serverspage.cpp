@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -202,16 +203,24 @@ void ServersPageTest::rawPageShowsSentLinesBoldAndSendsInput()
     QTRY_COMPARE_WITH_TIMEOUT(fixture.client().connection().state(), ConnectionState::LoggedIn, waitMs);
     QVERIFY(page.input()->isEnabled());
 
-    const QTextDocument *document = page.view()->document();
-    const auto weightOf = [document](const QString &text) {
-        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-            if (block.text() == text)
-                return block.begin().fragment().charFormat().fontWeight();
-        return -1;
+    // Lines reach the view at its next frame.
+    QAbstractItemModel *rows = page.view()->model();
+    const auto fontOf = [rows](const QString &text) -> std::optional<QFont> {
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            const QModelIndex index = rows->index(row, 0);
+            if (index.data().toString() == text)
+                return index.data(Qt::FontRole).value<QFont>();
+        }
+        return std::nullopt;
     };
-    QCOMPARE(weightOf(QStringLiteral("NICK Halyx")), int(QFont::Bold));
+    const auto weightOf = [&fontOf](const QString &text) {
+        const std::optional<QFont> font = fontOf(text);
+        return font ? int(font->weight()) : -1;
+    };
+    QTRY_COMPARE(weightOf(QStringLiteral("NICK Halyx")), int(QFont::Bold));
     const QString welcome = fixture.raw().filter(QRegularExpression(QStringLiteral("^< \\S+ 001 "))).value(0).mid(2);
-    QCOMPARE(weightOf(welcome), int(QFont::Normal));
+    QVERIFY(fontOf(welcome).has_value());
+    QVERIFY(!fontOf(welcome)->bold());
 
     // Typed raw text: trimmed, "|" becomes the CTCP byte, kept in the history.
     QTest::keyClicks(page.input(), QStringLiteral("  PRIVMSG Watcher :|PING 42|  "));
@@ -227,10 +236,11 @@ void ServersPageTest::rawPageShowsSentLinesBoldAndSendsInput()
 
     // Clear empties the page; with Show up nothing new appears.
     fixture.client().rawLog().clearPage();
-    QVERIFY(document->isEmpty());
+    QCOMPARE(rows->rowCount(), 0);
     page.showButton()->click();
     fixture.client().connection().sendLine(QStringLiteral("PING :quiet"));
-    QVERIFY(document->isEmpty());
+    page.syncNow();
+    QCOMPARE(rows->rowCount(), 0);
 
     fixture.client().connectActions().disconnectFromServer();
     QVERIFY(!page.input()->isEnabled());

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The real client as users see it: build/halyxirc with its window on a private X display, fed by
+# the peer benchmark's fake server (../shared/peer-bench), side by side with hexchat in one
+# interleaved run (each repetition runs every test for both clients before the next begins).
+# Prints one "<name> <value> <unit>" line per figure and client, then the ratios to hexchat:
+#   real.burst_to_idle_s          200,000 PRIVMSG lines in one channel, first byte to idle
+#   real.burst_rss_growth_mb      resident memory the burst added
+#   real.names10k_to_idle_s       a NAMES reply of 10,000 nicks, first byte to idle
+#   real.burst_1000ch_us_per_line the same burst spread over 1,000 channels, microseconds a line
+# Environment: REPS (3), PEER_BENCH (the peer benchmark's folder), PEERS ("halyxirc hexchat"),
+# RESULTS (a folder for the raw JSON lines, default build/real-bench), LINES (200000), HALYXIRC
+# (the binary, default build/halyxirc).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+PEER_BENCH=${PEER_BENCH:-}
+for candidate in "$root/../shared/peer-bench" "$root/../../shared/peer-bench"; do
+    [ -z "$PEER_BENCH" ] && [ -f "$candidate/run_peer.sh" ] && PEER_BENCH=$(cd "$candidate" && pwd)
+done
+[ -f "${PEER_BENCH:-}/run_peer.sh" ] || { echo "set PEER_BENCH to the peer benchmark's folder" >&2; exit 1; }
+HALYXIRC=${HALYXIRC:-$root/build/halyxirc}
+[ -x "$HALYXIRC" ] || { echo "build build/halyxirc first (or set HALYXIRC)" >&2; exit 1; }
+export PEER_BENCH
+REPS=${REPS:-3}
+PEERS=${PEERS:-halyxirc hexchat}
+LINES=${LINES:-200000}
+RESULTS=${RESULTS:-$root/build/real-bench}
+mkdir -p "$RESULTS"
+run=$(date +%Y%m%d-%H%M%S)
+
+# The harness's scripts run from a private folder whose fakeircd.py is the many-channel wrapper.
+harness=$(mktemp -d -t halyx-real.XXXXXX)
+settings=$(mktemp -d -t halyx-ini.XXXXXX)
+trap 'rm -rf "$harness" "$settings"' EXIT
+cp "$PEER_BENCH/run_peer.sh" "$PEER_BENCH/nullclient.py" "$harness/"
+cp "$root/bench/real/fakeircd.py" "$harness/fakeircd.py"
+printf '[USER]\r\nnicks=benchnick,\r\nlastnick=benchnick\r\n' > "$settings/halyx.ini"
+
+run_test() {  # run_test PEER TEST CHANNELS REP
+    local peer=$1 test=$2 channels=$3 rep=$4 label=$2
+    [ "$channels" -gt 1 ] && label=$test$channels
+    local -a env=(REPS=1 RUN="$run" OUT="$RESULTS/$label.jsonl" RESULTS="$RESULTS" LINES="$LINES"
+                  BURST_CHANNELS="$channels")
+    if [ "$peer" = halyxirc ]; then
+        env+=(CLIENT_NAME=halyxirc
+              CLIENT_CMD="sh -c \"cp -r $settings/. {dir}/ && exec $HALYXIRC --folder {dir} irc://127.0.0.1:{port}/\"")
+        peer=custom
+    fi
+    env "${env[@]}" bash "$harness/run_peer.sh" "$peer" "$test" >/dev/null 2>>"$RESULTS/harness.log" || true
+}
+
+for rep in $(seq 1 "$REPS"); do
+    for spec in "burst 1" "names 1" "burst 1000"; do
+        for peer in $PEERS; do
+            # shellcheck disable=SC2086
+            run_test "$peer" $spec "$rep"
+        done
+    done
+done
+
+python3 - "$RESULTS" "$run" "$LINES" $PEERS <<'PY'
+import json, statistics, sys
+results, run, lines, peers = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
+
+def rows(label):
+    try:
+        with open("%s/%s.jsonl" % (results, label)) as f:
+            return [r for r in map(json.loads, f) if r.get("run") == run and r.get("ok")]
+    except FileNotFoundError:
+        return []
+
+figures = [
+    ("real.burst_to_idle_s", "s", "burst", lambda r: r.get("to_idle_s", r.get("to_pong_s"))),
+    ("real.burst_rss_growth_mb", "MB", "burst", lambda r: (r["rss_end_kb"] - r["rss_start_kb"]) / 1024),
+    ("real.names10k_to_idle_s", "s", "names", lambda r: r.get("to_idle_s", r.get("to_pong_s"))),
+    ("real.burst_1000ch_us_per_line", "us", "burst1000",
+     lambda r: r.get("to_idle_s", r.get("to_pong_s")) * 1e6 / lines),
+]
+medians = {}
+for name, unit, label, value in figures:
+    for peer in peers:
+        got = [value(r) for r in rows(label) if r["peer"] == peer]
+        if got:
+            medians[(name, peer)] = statistics.median(got)
+            print("%s.%s %.3f %s (%d runs, %.3f-%.3f)" % (name, peer, medians[(name, peer)], unit, len(got), min(got), max(got)))
+        else:
+            print("%s.%s - %s (no successful run)" % (name, peer, unit))
+if "halyxirc" in peers:
+    for name, _, _, _ in figures:
+        for peer in peers:
+            if peer != "halyxirc" and (name, peer) in medians and (name, "halyxirc") in medians and medians[(name, peer)]:
+                print("%s.halyxirc_to_%s x%.2f" % (name, peer, medians[(name, "halyxirc")] / medians[(name, peer)]))
+PY
