@@ -11,7 +11,7 @@ class Client;
 class ClientCommandHost : public CoreServicesVia<CommandHost>
 {
 public:
-    ClientCommandHost(Client &client, CoreServices &core) : CoreServicesVia(core), client(client) {}
+    ClientCommandHost(Client &owner, CoreServices &services) : CoreServicesVia(services), client(owner) {}
 
     void clearStatus() override;
     WindowList &windows() override;

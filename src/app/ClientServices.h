@@ -11,7 +11,7 @@ class Client;
 class ClientServices : public CoreServices
 {
 public:
-    explicit ClientServices(Client &client) : client(client) {}
+    explicit ClientServices(Client &owner) : client(owner) {}
 
     bool sendLine(const QString &line) override;
     void statusOutput(const QString &text) override;

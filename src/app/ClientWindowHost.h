@@ -11,7 +11,7 @@ class Client;
 class ClientWindowHost : public CoreServicesVia<WindowHost>
 {
 public:
-    ClientWindowHost(Client &client, CoreServices &core) : CoreServicesVia(core), client(client) {}
+    ClientWindowHost(Client &owner, CoreServices &services) : CoreServicesVia(services), client(owner) {}
 
     bool autoLogChats() const override;
     bool ignoreAllPrivateChats() const override;

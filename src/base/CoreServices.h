@@ -28,7 +28,7 @@ template <class Interface>
 class CoreServicesVia : public Interface
 {
 public:
-    explicit CoreServicesVia(CoreServices &core) : core(core) {}
+    explicit CoreServicesVia(CoreServices &services) : core(services) {}
 
     bool sendLine(const QString &line) override { return core.sendLine(line); }
     void statusOutput(const QString &text) override { core.statusOutput(text); }

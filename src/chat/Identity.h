@@ -14,7 +14,7 @@ class Identity : public QObject
 {
     Q_OBJECT
 public:
-    explicit Identity(CoreServices &core, QObject *parent = nullptr) : QObject(parent), core(core) {}
+    explicit Identity(CoreServices &services, QObject *parent = nullptr) : QObject(parent), core(services) {}
 
     const QStringList &nicknames() const { return nicknameList; }
     QString currentNickname() const { return current; }

@@ -27,11 +27,11 @@ constexpr int paletteSize = 16;
 
 } // namespace
 
-FormatState::FormatState(LineKind lineKind, bool bold, const IgnoredCodes &ignoredCodes)
+FormatState::FormatState(LineKind lineKind, bool lineBold, const IgnoredCodes &ignoredCodes)
     : kind(lineKind)
-    , baseBold(bold)
+    , baseBold(lineBold)
     , ignored(ignoredCodes)
-    , bold(bold)
+    , bold(lineBold)
 {
 }
 

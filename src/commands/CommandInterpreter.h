@@ -16,7 +16,7 @@ public:
     // Alias calls nest at most this deep, so an alias that calls itself cannot run away.
     static constexpr int maxAliasDepth = 10;
 
-    explicit CommandInterpreter(CommandHost &host) : host(host) {}
+    explicit CommandInterpreter(CommandHost &commandHost) : host(commandHost) {}
 
     // What Enter does with a typed text (its format characters not yet converted).
     void submit(ChatWindow *chat, const QString &typed);

@@ -52,8 +52,8 @@ const std::array dccRoutes{
 
 } // namespace
 
-CtcpRequests::CtcpRequests(const Parts &parts, DccRequests *dccPart, PlaySound play)
-    : parts(parts)
+CtcpRequests::CtcpRequests(const Parts &collaborators, DccRequests *dccPart, PlaySound play)
+    : parts(collaborators)
     , dcc(dccPart)
     , playSound(std::move(play))
 {

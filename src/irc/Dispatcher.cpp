@@ -27,9 +27,9 @@ bool isInquiryReply(const QString &command)
 
 } // namespace
 
-Dispatcher::Dispatcher(const Parts &parts, DccRequests *dccPart, QObject *parent)
+Dispatcher::Dispatcher(const Parts &collaborators, DccRequests *dccPart, QObject *parent)
     : QObject(parent)
-    , parts(parts)
+    , parts(collaborators)
     , dcc(dccPart)
     , ctcp(std::make_unique<CtcpRequests>(
           CtcpRequests::Parts{parts.windows, parts.host, parts.settings, parts.features, parts.clock}, dccPart,

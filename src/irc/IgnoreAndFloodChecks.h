@@ -10,7 +10,7 @@ namespace halyx {
 class IgnoreAndFloodChecks : public InboundChecks
 {
 public:
-    IgnoreAndFloodChecks(IgnoreList &ignores, FloodGuard &flood) : ignores(ignores), flood(flood) {}
+    IgnoreAndFloodChecks(IgnoreList &ignoreList, FloodGuard &floodGuard) : ignores(ignoreList), flood(floodGuard) {}
 
     bool isIgnored(const QString &nicknameLower, const QString &userHostLower) const override
     {

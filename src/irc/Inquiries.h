@@ -18,7 +18,7 @@ public:
     static constexpr qint64 sweepIntervalMs = 120000;
 
     // clock: what inquiries are dated by (tests move theirs on without waiting).
-    explicit Inquiries(const Clock &clock) : clock(clock) {}
+    explicit Inquiries(const Clock &timeSource) : clock(timeSource) {}
 
     QDateTime currentTime() const;
 

@@ -70,8 +70,8 @@ MainWindow::MainWindow(Client &owner, QWidget *parent)
     master->setGroupPanel(Group::DccChat, new QWidget(master));
     master->setGroupPanel(Group::Files, tabs(master, {QStringLiteral("Receiving"), QStringLiteral("Sending"), QStringLiteral("File Server")}));
     master->setFrameColour(Colours::toQColor(client.settings().tileFrameColor));
-    master->setPanelFactory([this](ChatWindow *window, QWidget *parent) {
-        auto *view = new ChatWindowView(*window, client.windows(), parent);
+    master->setPanelFactory([this](ChatWindow *window, QWidget *panelParent) {
+        auto *view = new ChatWindowView(*window, client.windows(), panelParent);
         view->setOwnNickname(client.identity().currentNickname());
         connect(&client.identity(), &Identity::currentNicknameChanged, view, &ChatWindowView::setOwnNickname);
         connect(view, &ChatWindowView::textEntered, this,

@@ -13,9 +13,9 @@ namespace {
 class NickDelegate : public QStyledItemDelegate
 {
 public:
-    explicit NickDelegate(NickListView *view)
-        : QStyledItemDelegate(view)
-        , view(view)
+    explicit NickDelegate(NickListView *owner)
+        : QStyledItemDelegate(owner)
+        , view(owner)
     {
     }
 

@@ -24,15 +24,25 @@ void ClientFixture::setServer(const QString &serverHost, const QString &serverPo
     ports = serverPorts;
 }
 
+void ClientFixture::useSettings(const QByteArray &ini)
+{
+    givenSettings = ini;
+}
+
 void ClientFixture::start()
 {
-    QByteArray ini = "[USER]\r\nnicks=";
-    for (const QString &nick : nicks)
-        ini += nick.toUtf8() + ",";
-    ini += "\r\nlastnick=" + currentNick.toUtf8() + "\r\nname=Halyx Tester\r\nemail=tester@example.org\r\n";
-    temp.writeSettings(ini);
-    temp.writeFile(ServerTree::fileName(),
-                   "SERVER LIST\r\n\tTests\r\n\t\tLocal\r\n\t\t\tHOST: " + host.toUtf8() + "\r\n\t\t\tPORT: " + ports.toUtf8() + "\r\n");
+    if (givenSettings) {
+        temp.writeSettings(*givenSettings);
+        temp.writeFile(ServerTree::fileName(), "SERVER LIST\r\n");
+    } else {
+        QByteArray ini = "[USER]\r\nnicks=";
+        for (const QString &nick : nicks)
+            ini += nick.toUtf8() + ",";
+        ini += "\r\nlastnick=" + currentNick.toUtf8() + "\r\nname=Halyx Tester\r\nemail=tester@example.org\r\n";
+        temp.writeSettings(ini);
+        temp.writeFile(ServerTree::fileName(),
+                       "SERVER LIST\r\n\tTests\r\n\t\tLocal\r\n\t\t\tHOST: " + host.toUtf8() + "\r\n\t\t\tPORT: " + ports.toUtf8() + "\r\n");
+    }
     owned = givenClock ? std::make_unique<Client>(temp.folder(), *givenClock) : std::make_unique<Client>(temp.folder());
     owned->setPrompts(&scripted);
     owned->connection().ident().setPort(freeLoopbackPort());

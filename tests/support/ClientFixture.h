@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace halyx {
 class Clock;
@@ -15,7 +16,8 @@ class Clock;
 namespace halyx::test {
 
 // A headless client on a temporary program folder whose server list holds one server (folder
-// "Tests", entry "Local"), with scripted prompts, a free ident port and short time-outs.
+// "Tests", entry "Local"), with scripted prompts, a free ident port and short time-outs. Every
+// test that runs a whole client uses it.
 class ClientFixture
 {
 public:
@@ -25,6 +27,9 @@ public:
 
     // Rewrites the server entry before start() reads the list.
     void setServer(const QString &host, const QString &ports);
+    // Starts from exactly this halyx.ini (instead of the nicknames above) and an empty server
+    // list, so no first-start message box opens: for tests that never connect.
+    void useSettings(const QByteArray &ini);
     // The clock the client reads instead of the system's (before start()).
     void useClock(Clock &clock) { givenClock = &clock; }
     void start();
@@ -50,6 +55,7 @@ private:
     QString ports = QStringLiteral("6667");
     QStringList rawLines;
     Clock *givenClock = nullptr;
+    std::optional<QByteArray> givenSettings;
 };
 
 } // namespace halyx::test

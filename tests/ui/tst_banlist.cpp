@@ -1,4 +1,4 @@
-#include "support/RunningClient.h"
+#include "support/ClientFixture.h"
 #include "ui/BanListDialog.h"
 #include "ui/DialogPrompts.h"
 
@@ -36,10 +36,11 @@ private Q_SLOTS:
 
 void BanListTest::unBanReturnsTheSelectedMask()
 {
-    RunningClient running;
-    running.startClient();
+    test::ClientFixture running;
+    running.useSettings({});
+    running.start();
     QWidget window;
-    DialogPrompts prompts(*running.client, &window);
+    DialogPrompts prompts(running.client(), &window);
     std::optional<QString> chosen;
     prompts.showBanList(QStringLiteral("Ban List for #chan"), {QStringLiteral("*!*@a.example"), QStringLiteral("*!*@b.example")},
                         [&](const QString &mask) { chosen = mask; });
@@ -60,10 +61,11 @@ void BanListTest::unBanReturnsTheSelectedMask()
 
 void BanListTest::closeReturnsNothing()
 {
-    RunningClient running;
-    running.startClient();
+    test::ClientFixture running;
+    running.useSettings({});
+    running.start();
     QWidget window;
-    DialogPrompts prompts(*running.client, &window);
+    DialogPrompts prompts(running.client(), &window);
     std::optional<QString> chosen;
     prompts.showBanList(QStringLiteral("Ban List for #chan"), {QStringLiteral("*!*@a.example")},
                         [&](const QString &mask) { chosen = mask; });

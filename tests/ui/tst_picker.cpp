@@ -6,7 +6,7 @@
 #include "chat/PickerState.h"
 #include "chat/Transcript.h"
 #include "chat/WindowList.h"
-#include "support/RunningClient.h"
+#include "support/ClientFixture.h"
 #include "ui/ChatWindowView.h"
 #include "ui/MainWindow.h"
 #include "ui/MasterArea.h"
@@ -24,22 +24,22 @@
 #include <memory>
 
 using namespace halyx;
-using halyx::test::RunningClient;
+using halyx::test::ClientFixture;
 
 namespace {
 
-struct Running : RunningClient
+struct Running : ClientFixture
 {
     std::unique_ptr<MainWindow> window;
 
     explicit Running(const QByteArray &ini = QByteArray())
-        : RunningClient("[MISC]\r\nwinstate=0\r\nwinx=0\r\nwiny=0\r\nwinwidth=1024\r\nwinheight=768\r\n" + ini)
     {
+        useSettings("[MISC]\r\nwinstate=0\r\nwinx=0\r\nwiny=0\r\nwinwidth=1024\r\nwinheight=768\r\n" + ini);
     }
     void start()
     {
-        startClient();
-        window = std::make_unique<MainWindow>(*client);
+        ClientFixture::start();
+        window = std::make_unique<MainWindow>(client());
         window->showPlaced();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -198,8 +198,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, tiled);
         Running run("[MISC]\r\nlastposter=wall.bmp\r\n");
-        run.folder.folder().createLayout();
-        QVERIFY(posterImage(tiled).save(run.folder.path() + QStringLiteral("posters/wall.bmp"), "BMP"));
+        run.folder().folder().createLayout();
+        QVERIFY(posterImage(tiled).save(run.folder().path() + QStringLiteral("posters/wall.bmp"), "BMP"));
         run.start();
         const Poster &poster = run.picker()->poster();
         QVERIFY(poster.inUse());
@@ -219,18 +219,18 @@ private Q_SLOTS:
         Running run("[MISC]\r\nlastposter=nothere.bmp\r\n");
         run.start();
         QVERIFY(!run.picker()->poster().inUse());
-        QVERIFY(run.client->statusLog().all().contains(QStringLiteral("Can't find tile proper tile nothere.bmp")));
+        QVERIFY(run.client().statusLog().all().contains(QStringLiteral("Can't find tile proper tile nothere.bmp")));
         Running none("[MISC]\r\nlastposter=nothere.bmp\r\nuseposter=1\r\n");
         none.start();
-        QVERIFY(!none.client->statusLog().all().join(QLatin1Char('\n')).contains(QStringLiteral("Can't find")));
+        QVERIFY(!none.client().statusLog().all().join(QLatin1Char('\n')).contains(QStringLiteral("Can't find")));
     }
 
     void posterIsChosenOnTheMiscPage()
     {
         Running run("[MISC]\r\nlastposter=b.bmp\r\n");
-        run.folder.folder().createLayout();
-        QVERIFY(posterImage(true).save(run.folder.path() + QStringLiteral("posters/a.bmp"), "BMP"));
-        QVERIFY(posterImage(false).save(run.folder.path() + QStringLiteral("posters/b.bmp"), "BMP"));
+        run.folder().folder().createLayout();
+        QVERIFY(posterImage(true).save(run.folder().path() + QStringLiteral("posters/a.bmp"), "BMP"));
+        QVERIFY(posterImage(false).save(run.folder().path() + QStringLiteral("posters/b.bmp"), "BMP"));
         run.start();
         MiscPage *misc = run.window->miscPage();
         QCOMPARE(misc->posterList()->count(), 2);
@@ -252,11 +252,11 @@ private Q_SLOTS:
         QVERIFY(logged->log().isOpen());
         QCOMPARE(misc->chatLinesBox()->value(), int(Settings::defaultLinesPerChat));
         misc->chatLinesBox()->setValue(30000);
-        QCOMPARE(run.client->settings().linesPerChat, 30000);
+        QCOMPARE(run.client().settings().linesPerChat, 30000);
         QCOMPARE(run.windows().lineLimit(), qsizetype(30000));
         QCOMPARE(logged->transcript().lineLimit(), qsizetype(30000));
         run.window->close();
-        const QByteArray saved = run.folder.readSettings();
+        const QByteArray saved = run.folder().readSettings();
         QVERIFY(saved.contains("lastposter=b.bmp"));
         QVERIFY(saved.contains("useposter=1"));
         QVERIFY(saved.contains("autolog=1"));

@@ -5,7 +5,7 @@
 #include "irc/IgnoreAndFloodChecks.h"
 #include "irc/IgnoreList.h"
 #include "irc/NotifyList.h"
-#include "support/RunningClient.h"
+#include "support/ClientFixture.h"
 #include "ui/IgnorePage.h"
 #include "ui/NotifyPage.h"
 
@@ -21,16 +21,16 @@
 #include <memory>
 
 using namespace halyx;
-using halyx::test::RunningClient;
+using halyx::test::ClientFixture;
 
 namespace {
 
-struct Running : RunningClient
+struct Running : ClientFixture
 {
     explicit Running(const QByteArray &ini)
-        : RunningClient(ini)
     {
-        startClient();
+        useSettings(ini);
+        start();
     }
 };
 
@@ -44,7 +44,7 @@ private Q_SLOTS:
     void ignorePageShowsAndEditsTheList()
     {
         Running run("[IGNORE]\r\nignoretime=5\r\nfloodprotection=1\r\nfloodlines=20\r\ni0=zed\r\ni1=amy\r\n");
-        IgnorePage page(*run.client);
+        IgnorePage page(run.client());
         QCOMPARE(page.defaultTime()->count(), 8);
         QCOMPARE(page.defaultTime()->currentText(), QStringLiteral("40 minutes"));
         QCOMPARE(page.defaultTime()->itemText(7), QStringLiteral("Permanent"));
@@ -59,26 +59,26 @@ private Q_SLOTS:
 
         page.list()->setCurrentIndex(page.list()->model()->index(1, 0));
         page.deleteButton()->click();
-        QCOMPARE(run.client->ignoreList().permanentNicknames(), QStringList{QStringLiteral("amy")});
+        QCOMPARE(run.client().ignoreList().permanentNicknames(), QStringList{QStringLiteral("amy")});
         QCOMPARE(page.list()->currentIndex().row(), 0);
 
         page.defaultTime()->setCurrentIndex(0);
-        run.client->ignoreList().add(QStringLiteral("brief"), QStringLiteral("b@h"), IgnoreList::defaultTime);
-        QCOMPARE(run.client->ignoreList().minutesLeftAt(1), 1);
+        run.client().ignoreList().add(QStringLiteral("brief"), QStringLiteral("b@h"), IgnoreList::defaultTime);
+        QCOMPARE(run.client().ignoreList().minutesLeftAt(1), 1);
         page.floodProtection()->setChecked(false);
-        QVERIFY(!run.client->inboundChecks().floodProtectionOn());
+        QVERIFY(!run.client().inboundChecks().floodProtectionOn());
         page.floodLines()->setValue(3);
-        QCOMPARE(run.client->floodGuard().limit(), 3);
+        QCOMPARE(run.client().floodGuard().limit(), 3);
 
         page.deleteAllButton()->click();
-        QCOMPARE(run.client->ignoreList().count(), 0);
+        QCOMPARE(run.client().ignoreList().count(), 0);
         QVERIFY(!page.deleteButton()->isEnabled());
         QVERIFY(!page.deleteAllButton()->isEnabled());
 
-        run.client->ignoreList().add(QStringLiteral("kept"), QString(), IgnoreList::permanent);
-        run.client->ignoreList().add(QStringLiteral("timed"), QStringLiteral("t@h"), 5);
-        QVERIFY(run.client->shutDown());
-        const QByteArray saved = run.folder.readSettings();
+        run.client().ignoreList().add(QStringLiteral("kept"), QString(), IgnoreList::permanent);
+        run.client().ignoreList().add(QStringLiteral("timed"), QStringLiteral("t@h"), 5);
+        QVERIFY(run.client().shutDown());
+        const QByteArray saved = run.folder().readSettings();
         QVERIFY(saved.contains("i0=kept\r\n"));
         QVERIFY(!saved.contains("timed"));
         QVERIFY(saved.contains("ignoretime=0\r\n"));
@@ -89,8 +89,8 @@ private Q_SLOTS:
     void notifyPageButtonsFollowTheSelection()
     {
         Running run("[NOTIFY]\r\nnotifies=bob,carol\r\nnotifylimit=01111111\r\n");
-        NotifyPage page(*run.client);
-        NotifyList &notify = run.client->notifyList();
+        NotifyPage page(run.client());
+        NotifyList &notify = run.client().notifyList();
         QVERIFY(page.action(QStringLiteral("Add User"))->isEnabled());
         QVERIFY(!page.action(QStringLiteral("Delete User"))->isEnabled());
         // The first stored flag is the Address column's.
@@ -112,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(refresh.count(), 1);
         QCOMPARE(refresh.at(0).at(0).toString(), QStringLiteral("bob"));
         page.action(QStringLiteral("Request Private Chat"))->trigger();
-        QVERIFY(run.client->windows().findPrivateChat(QStringLiteral("bob")));
+        QVERIFY(run.client().windows().findPrivateChat(QStringLiteral("bob")));
 
         page.action(QStringLiteral("Add User"))->trigger();
         QCOMPARE(notify.nicknameAt(2), QStringLiteral("NewNick1"));
@@ -124,8 +124,8 @@ private Q_SLOTS:
         page.action(QStringLiteral("Show Address"))->setChecked(true);
         QVERIFY(page.list()->columnWidth(NotifyList::AddressColumn) >= 35 + 15);
 
-        QVERIFY(run.client->shutDown());
-        const QByteArray saved = run.folder.readSettings();
+        QVERIFY(run.client().shutDown());
+        const QByteArray saved = run.folder().readSettings();
         QVERIFY(saved.contains("notifies=bob,carol\r\n"));
         QVERIFY(saved.contains("notifylimit=11111111\r\n"));
     }
@@ -133,12 +133,12 @@ private Q_SLOTS:
     void refusedRenameIsExplained()
     {
         Running run("[NOTIFY]\r\nnotifies=bob\r\n");
-        NotifyPage page(*run.client);
+        NotifyPage page(run.client());
         page.show();
-        run.client->notifyList().setData(run.client->notifyList().index(0, 0), QStringLiteral("b@d"));
+        run.client().notifyList().setData(run.client().notifyList().index(0, 0), QStringLiteral("b@d"));
         QTRY_VERIFY(page.findChild<QMessageBox *>());
         QVERIFY(page.findChild<QMessageBox *>()->text().startsWith(QStringLiteral("Cannot use the following characters")));
-        QCOMPARE(run.client->notifyList().nicknameAt(0), QStringLiteral("bob"));
+        QCOMPARE(run.client().notifyList().nicknameAt(0), QStringLiteral("bob"));
     }
 };
 
