@@ -6,6 +6,10 @@
 #include "chat/Identity.h"
 #include "chat/Transcript.h"
 #include "chat/WindowList.h"
+#include "dcc/DccChats.h"
+#include "dcc/DccPorts.h"
+#include "dcc/DccRouter.h"
+#include "dcc/DccTransfers.h"
 #include "irc/CtcpReplies.h"
 #include "irc/Dispatcher.h"
 #include "irc/FloodGuard.h"
@@ -50,6 +54,40 @@ Client::Client(const ProgramFolder &folder, QObject *parent)
     wireUserLists();
     wireDispatcher();
     wireInquiries();
+    wireDcc();
+}
+
+void Client::wireDcc()
+{
+    dccClock = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    const DccServices services{[this](const QString &line) { serverConnection->sendLine(line); },
+                               [this](const QString &text) { status->add(text); },
+                               [this](ChatWindow *window, const QString &name, const QStringList &arguments) {
+                                   eventHub->raise(window, name, arguments);
+                               },
+                               [this] { return ownIdentity->currentNickname(); },
+                               [this] { return serverConnection->localAddress(); },
+                               [this] { return dccClock(); }};
+    dccPorts = std::make_unique<DccPorts>();
+    chats = new DccChats(services, *windowList, *dccPorts, values, deferredPrompts, this);
+    transfers = new DccTransfers(services, *dccPorts, values, deferredPrompts, programFolder.path(), this);
+    const auto ignoreForGood = [this](const QString &nick, const QString &userHost) { ignores->add(nick, userHost, 0); };
+    const auto dispatchAgain = [this](const QString &line) { lineDispatcher->handleLine(line); };
+    chats->setIgnoreUser(ignoreForGood);
+    chats->setRedispatch(dispatchAgain);
+    transfers->setIgnoreUser(ignoreForGood);
+    transfers->setRedispatch(dispatchAgain);
+    dccRouter = std::make_unique<DccRouter>(*chats, *transfers);
+    lineDispatcher->setDccRequests(dccRouter.get());
+    connect(serverConnection, &ServerConnection::housekeepingDue, this, [this] {
+        chats->expirePending();
+        transfers->expireResumeRequests();
+    });
+    // The chat windows close with the connection (and their connections with them).
+    connect(serverConnection, &ServerConnection::disconnecting, this, [this] {
+        chats->closePending();
+        transfers->closeAll();
+    });
 }
 
 void Client::wireInquiries()
@@ -153,7 +191,11 @@ void Client::wireUserLists()
     });
 }
 
-Client::~Client() = default;
+Client::~Client()
+{
+    // The dispatcher must not reach the DCC part while it goes.
+    lineDispatcher->setDccRequests(nullptr);
+}
 
 void Client::addAlias(const QString &line)
 {
@@ -233,6 +275,8 @@ bool Client::shutDown()
     if (!servers->save(programFolder.filePath(ServerTree::fileName()), &treeError))
         status->add(treeError);
 
+    chats->closeAll();
+    transfers->closeAll();
     collectSettings();
     // Keys this version does not know (and sections of other tools) are kept as they were.
     IniFile file(programFolder.settingsFile());

@@ -9,11 +9,16 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace halyx {
 
 class ConnectActions;
+class DccChats;
+class DccPorts;
+class DccRouter;
+class DccTransfers;
 class Dispatcher;
 class FloodGuard;
 class IgnoreAndFloodChecks;
@@ -91,6 +96,12 @@ public:
     // Acts on every line other users send (lineForDispatcher) and on channel mode reports.
     Dispatcher &dispatcher() { return *lineDispatcher; }
 
+    // Direct chats and file transfers with other users.
+    DccChats &dccChats() { return *chats; }
+    DccTransfers &dccTransfers() { return *transfers; }
+    // The clock DCC time-outs are measured with (milliseconds); tests replace it.
+    void setDccClock(std::function<qint64()> clock) { dccClock = std::move(clock); }
+
     // Questions and messages for the user; held until the window attaches its dialogs.
     Prompts &prompts() { return deferredPrompts; }
     void setPrompts(Prompts *prompts) { deferredPrompts.attach(prompts); }
@@ -115,6 +126,7 @@ private:
     void wireUserLists();
     void wireDispatcher();
     void wireInquiries();
+    void wireDcc();
 
     ProgramFolder programFolder;
     Phase currentPhase = Phase::Created;
@@ -146,6 +158,11 @@ private:
     std::unique_ptr<InquiryReplyCollector> replyCollector;
     std::unique_ptr<CtcpReplies> ctcpReplies;
     Numerics *numericReplies = nullptr;
+    std::function<qint64()> dccClock;
+    std::unique_ptr<DccPorts> dccPorts;
+    DccChats *chats = nullptr;
+    DccTransfers *transfers = nullptr;
+    std::unique_ptr<DccRouter> dccRouter;
 };
 
 } // namespace halyx
