@@ -101,7 +101,6 @@ void IncomingTransfer::readAvailable()
     uchar ack[4];
     qToBigEndian(quint32(quint64(position) & 0xFFFFFFFFu), ack);
     socket.write(reinterpret_cast<const char *>(ack), 4);
-    socket.flush();
     if (position >= total && !complete) {
         complete = true;
         file.flush();

@@ -87,16 +87,26 @@ void OutgoingTransfer::pump()
 {
     if (!socket || current != State::Sending)
         return;
-    block.resize(blockBytes);
+    batch.resize(batchBytes);
     while (position < total && socket->bytesToWrite() < inFlightBytes) {
-        const qint64 want = std::min(blockBytes, total - position);
-        const qint64 read = file.read(block.data(), want);
-        if (read <= 0 || socket->write(block.constData(), read) != read) {
-            // The file shrank or became unreadable while it was being sent.
+        // Blocks are read one by one and handed to the socket a batch at a time, so the system
+        // is asked to send large pieces rather than one call per block.
+        qint64 filled = 0;
+        while (filled < batchBytes && position + filled < total) {
+            const qint64 want = std::min(blockBytes, total - position - filled);
+            const qint64 read = file.read(batch.data() + filled, want);
+            if (read <= 0) {
+                // The file shrank or became unreadable while it was being sent.
+                fail(QStringLiteral("Error: Can't Send File"));
+                return;
+            }
+            filled += read;
+        }
+        if (socket->write(batch.constData(), filled) != filled) {
             fail(QStringLiteral("Error: Can't Send File"));
             return;
         }
-        position += read;
+        position += filled;
     }
     const qint64 handedOn = position - socket->bytesToWrite();
     if (handedOn != sentBytes) {

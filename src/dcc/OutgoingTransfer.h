@@ -14,7 +14,8 @@ namespace halyx {
 class DccPorts;
 
 // Sends one file to the one peer that connects to its listening port. The file is read in
-// 4096-byte blocks; several are kept on their way so loopback and fast links stay busy, and the
+// 4096-byte blocks, handed on in batches, and several are kept on their way so loopback and fast
+// links stay busy; the
 // sender finishes when the last byte has been handed to the network. Acknowledgements are read
 // and dropped: the peer's closing after the last byte is how a transfer ends cleanly.
 class OutgoingTransfer : public QObject
@@ -22,6 +23,8 @@ class OutgoingTransfer : public QObject
     Q_OBJECT
 public:
     static constexpr qint64 blockBytes = 4096;
+    // Blocks handed to the socket in one call.
+    static constexpr qint64 batchBytes = 16 * blockBytes;
     // Bytes handed to the socket but not yet to the system; beyond this the file waits.
     static constexpr qint64 inFlightBytes = 512 * 1024;
 
@@ -78,7 +81,7 @@ private:
     qint64 started = 0;
     qint64 lastActivity = 0;
     QString error;
-    QByteArray block;
+    QByteArray batch;
 };
 
 } // namespace halyx
