@@ -193,8 +193,11 @@ void Client::wireUserLists()
 
 Client::~Client()
 {
-    // The dispatcher must not reach the DCC part while it goes.
+    // The DCC part goes first: the dispatcher must not reach it, and its chats and transfers
+    // hand their ports back to the port list while that still exists.
     lineDispatcher->setDccRequests(nullptr);
+    delete transfers;
+    delete chats;
 }
 
 void Client::addAlias(const QString &line)
