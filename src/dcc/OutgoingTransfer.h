@@ -15,9 +15,9 @@ class DccPorts;
 
 // Sends one file to the one peer that connects to its listening port. The file is read in
 // 4096-byte blocks, handed on in batches, and several are kept on their way so loopback and fast
-// links stay busy; the
-// sender finishes when the last byte has been handed to the network. Acknowledgements are read
-// and dropped: the peer's closing after the last byte is how a transfer ends cleanly.
+// links stay busy; the sender finishes when the last byte has been handed to the network.
+// Acknowledgements are read and dropped: the peer's closing after the last byte is how a
+// transfer ends cleanly.
 class OutgoingTransfer : public QObject
 {
     Q_OBJECT
