@@ -133,6 +133,7 @@ double relayoutMilliseconds(const std::vector<QString> &lines)
 namespace halyx::bench {
 void runNickListBenchmarks();
 void runInboundBenchmark();
+void runDccBenchmark();
 }
 
 int main(int argc, char *argv[])
@@ -141,15 +142,24 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const std::vector<QString> lines = makeLines(lineTotal);
+    // Groups may be named on the command line ("halyxirc-bench dcc"); none runs them all.
+    const QStringList only = app.arguments().mid(1);
+    const auto wanted = [&only](const char *group) { return only.isEmpty() || only.contains(QLatin1String(group)); };
 
-    report("transcript.add_us_per_line", addToVisibleView(lines), "us");
-    report("transcript.bytes_per_line", bytesPerLine(lines), "bytes");
-    const std::vector<QString> chatLines = makeLines(lineTotal, 80);
-    report("transcript.bytes_per_80char_line", bytesPerLine(chatLines), "bytes");
-    report("transcript.bytes_per_80char_line_narrow", bytesPerLine(chatLines, 240), "bytes");
-    report("transcript.relayout_100k_ms", relayoutMilliseconds(lines), "ms");
-    bench::runNickListBenchmarks();
-    bench::runInboundBenchmark();
+    if (wanted("transcript")) {
+        const std::vector<QString> lines = makeLines(lineTotal);
+        report("transcript.add_us_per_line", addToVisibleView(lines), "us");
+        report("transcript.bytes_per_line", bytesPerLine(lines), "bytes");
+        const std::vector<QString> chatLines = makeLines(lineTotal, 80);
+        report("transcript.bytes_per_80char_line", bytesPerLine(chatLines), "bytes");
+        report("transcript.bytes_per_80char_line_narrow", bytesPerLine(chatLines, 240), "bytes");
+        report("transcript.relayout_100k_ms", relayoutMilliseconds(lines), "ms");
+    }
+    if (wanted("nicklist"))
+        bench::runNickListBenchmarks();
+    if (wanted("inbound"))
+        bench::runInboundBenchmark();
+    if (wanted("dcc"))
+        bench::runDccBenchmark();
     return 0;
 }

@@ -9,6 +9,10 @@
 #include "chat/Identity.h"
 #include "chat/Transcript.h"
 #include "chat/WindowList.h"
+#include "dcc/DccChats.h"
+#include "dcc/DccPorts.h"
+#include "dcc/DccRouter.h"
+#include "dcc/DccTransfers.h"
 #include "irc/CtcpReplies.h"
 #include "irc/Dispatcher.h"
 #include "irc/FloodGuard.h"
@@ -56,8 +60,29 @@ Client::Client(const ProgramFolder &folder, Clock &clock, QObject *parent)
     , pending(std::make_unique<Inquiries>(clock))
 {
     wireUserLists();
+    wireDcc();
     wireDispatcher();
     wireInquiries();
+}
+
+void Client::wireDcc()
+{
+    dccPorts = std::make_unique<DccPorts>();
+    chats = new DccChats(dccServices, *windowList, *dccPorts, values, deferredPrompts, this);
+    transfers = new DccTransfers(dccServices, *dccPorts, values, deferredPrompts, programFolder.path(), this);
+    dccRouter = std::make_unique<DccRouter>(*chats, *transfers);
+    // Offers that were never answered and resume requests that were never accepted expire.
+    const int expiry = jobs->add(Inquiries::sweepIntervalMs, this, [this] {
+        chats->expirePending();
+        transfers->expireResumeRequests();
+    });
+    connect(serverConnection, &ServerConnection::loggedIn, this, [this, expiry] { jobs->start(expiry); });
+    // The chat windows close with the connection (and their connections with them).
+    connect(serverConnection, &ServerConnection::disconnecting, this, [this, expiry] {
+        jobs->stop(expiry);
+        chats->closePending();
+        transfers->closeAll();
+    });
 }
 
 void Client::wireInquiries()
@@ -121,7 +146,7 @@ void Client::wireInquiries()
 void Client::wireDispatcher()
 {
     features = std::make_unique<ServerFeatures>();
-    lineDispatcher = new Dispatcher({*windowList, coreServices, *ownIdentity, values, *features, *gate, time}, nullptr, this);
+    lineDispatcher = new Dispatcher({*windowList, coreServices, *ownIdentity, values, *features, *gate, time}, dccRouter.get(), this);
     connect(serverConnection, &ServerConnection::lineForDispatcher, lineDispatcher, &Dispatcher::handle);
     // A new server may announce other features; until it does the classic rules stand.
     connect(serverConnection, &ServerConnection::disconnecting, this, [this] { features->reset(); });
@@ -152,7 +177,15 @@ void Client::wireUserLists()
     });
 }
 
-Client::~Client() = default;
+Client::~Client()
+{
+    // The dispatcher goes first, so nothing reaches the DCC part; then the DCC part, whose chats
+    // and transfers hand their ports back to the port list while that still exists.
+    delete lineDispatcher;
+    lineDispatcher = nullptr;
+    delete transfers;
+    delete chats;
+}
 
 void Client::addAlias(const QString &line)
 {
@@ -240,6 +273,8 @@ bool Client::shutDown()
     if (!servers->save(programFolder.filePath(ServerTree::fileName()), &treeError))
         status->add(treeError);
 
+    chats->closeAll();
+    transfers->closeAll();
     collectSettings();
     // Keys this version does not know (and sections of other tools) are kept as they were.
     IniFile file(programFolder.settingsFile());

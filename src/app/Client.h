@@ -2,6 +2,7 @@
 
 #include "base/Version.h"
 #include "app/ClientCommandHost.h"
+#include "app/ClientDccServices.h"
 #include "app/ClientServices.h"
 #include "app/ClientWindowHost.h"
 #include "base/ProgramFolder.h"
@@ -11,12 +12,17 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace halyx {
 
 class Clock;
 class ConnectActions;
+class DccChats;
+class DccPorts;
+class DccRouter;
+class DccTransfers;
 class Dispatcher;
 class FloodGuard;
 class IgnoreAndFloodChecks;
@@ -102,6 +108,11 @@ public:
     // Acts on every line other users send (lineForDispatcher) and on channel mode reports.
     Dispatcher &dispatcher() { return *lineDispatcher; }
 
+    // Direct chats and file transfers with other users.
+    DccChats &dccChats() { return *chats; }
+    DccTransfers &dccTransfers() { return *transfers; }
+    // The clock DCC time-outs are measured with (milliseconds); tests replace it.
+
     // Questions and messages for the user; held until the window attaches its dialogs.
     Prompts &prompts() { return deferredPrompts; }
     void setPrompts(Prompts *prompts) { deferredPrompts.attach(prompts); }
@@ -126,6 +137,7 @@ private:
     void wireUserLists();
     void wireDispatcher();
     void wireInquiries();
+    void wireDcc();
 
     ProgramFolder programFolder;
     Phase currentPhase = Phase::Created;
@@ -139,6 +151,7 @@ private:
     Identity *ownIdentity;
     Events *eventHub;
     ClientWindowHost windowHost{*this, coreServices};
+    ClientDccServices dccServices{*this, coreServices};
     WindowList *windowList;
     DeferredPrompts deferredPrompts;
     RawLog *raw;
@@ -160,6 +173,10 @@ private:
     std::unique_ptr<InquiryReplyCollector> replyCollector;
     std::unique_ptr<CtcpReplies> ctcpReplies;
     Numerics *numericReplies = nullptr;
+    std::unique_ptr<DccPorts> dccPorts;
+    DccChats *chats = nullptr;
+    DccTransfers *transfers = nullptr;
+    std::unique_ptr<DccRouter> dccRouter;
 };
 
 } // namespace halyx

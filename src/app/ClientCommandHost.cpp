@@ -3,6 +3,8 @@
 #include "app/Client.h"
 #include "base/StatusLog.h"
 #include "chat/Identity.h"
+#include "dcc/DccChats.h"
+#include "dcc/DccTransfers.h"
 #include "irc/InquiryAsker.h"
 
 #include <QDesktopServices>
@@ -85,10 +87,19 @@ bool ClientCommandHost::openFile(const QString &path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
-bool ClientCommandHost::sendOverDcc(ChatWindow *, const QString &)
+void ClientCommandHost::offerDccChat(const QString &nick)
 {
-    // DCC connections arrive with the DCC chats; until then no chat has one.
-    return false;
+    client.dccChats().offer(nick);
+}
+
+void ClientCommandHost::offerDccFile(const QString &nick, const QString &path)
+{
+    client.dccTransfers().offerFile(nick, path);
+}
+
+bool ClientCommandHost::sendOverDcc(ChatWindow *window, const QString &text)
+{
+    return client.dccChats().send(window, text);
 }
 
 } // namespace halyx

@@ -26,6 +26,8 @@ public:
     void askNames(ChatWindow *window, const QString &channel) override;
     bool askAddress(ChatWindow *window, const QString &nick) override;
     bool openFile(const QString &path) override;
+    void offerDccChat(const QString &nick) override;
+    void offerDccFile(const QString &nick, const QString &path) override;
     bool sendOverDcc(ChatWindow *window, const QString &text) override;
 
 private:

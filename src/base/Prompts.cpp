@@ -41,4 +41,22 @@ void DeferredPrompts::showBanList(const QString &title, const QStringList &masks
     waiting.push_back([title, masks, chosen](Prompts &prompts) { prompts.showBanList(title, masks, chosen); });
 }
 
+void DeferredPrompts::askDccChat(const QString &nick, std::function<void(ChatRequestAnswer)> answered)
+{
+    if (target) {
+        target->askDccChat(nick, std::move(answered));
+        return;
+    }
+    waiting.push_back([nick, answered](Prompts &prompts) { prompts.askDccChat(nick, answered); });
+}
+
+void DeferredPrompts::askReceiveFile(const FileOfferQuestion &offer, std::function<void(const FileOfferAnswer &)> answered)
+{
+    if (target) {
+        target->askReceiveFile(offer, std::move(answered));
+        return;
+    }
+    waiting.push_back([offer, answered](Prompts &prompts) { prompts.askReceiveFile(offer, answered); });
+}
+
 } // namespace halyx

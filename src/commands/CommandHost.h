@@ -34,6 +34,9 @@ public:
 
     // Opens a document or starts a program; false when that failed.
     virtual bool openFile(const QString &path) = 0;
+    // Offers a DCC chat to nick; offers the file at path to nick by DCC.
+    virtual void offerDccChat(const QString &nick) = 0;
+    virtual void offerDccFile(const QString &nick, const QString &path) = 0;
     // Sends text over a DCC chat's own connection; false when it has none open.
     virtual bool sendOverDcc(ChatWindow *window, const QString &text) = 0;
 };

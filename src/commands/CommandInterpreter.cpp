@@ -197,14 +197,14 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
              i.show(c.chat, QStringLiteral("-- RAW SERVER COMMAND: ") + rest, server);
              h.sendLine(rest);
          }},
-        {"/dcc send", false, [server](I &i, H &, const C &c, const QString &rest) {
+        {"/dcc send", false, [server](I &i, H &h, const C &c, const QString &rest) {
              const auto [nickname, path] = splitFirst(rest);
              i.show(c.chat, QStringLiteral("-- Sending %1 to %2").arg(path, nickname), server);
-             i.show(c.chat, QStringLiteral("*** DCC file transfers are not available in this version."), server);
+             h.offerDccFile(nickname, path.trimmed());
          }},
-        {"/dcc chat", false, [server](I &i, H &, const C &c, const QString &rest) {
+        {"/dcc chat", false, [server](I &i, H &h, const C &c, const QString &rest) {
              i.show(c.chat, QStringLiteral("-- Requesting DCC Chat with %1...").arg(rest.trimmed()), server);
-             i.show(c.chat, QStringLiteral("*** DCC chats are not available in this version."), server);
+             h.offerDccChat(rest.trimmed());
          }},
         {"/run", false, [server](I &i, H &h, const C &c, const QString &rest) {
              i.show(c.chat, QStringLiteral("-- Opening %1...").arg(rest), server);

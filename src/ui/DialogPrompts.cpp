@@ -2,6 +2,7 @@
 
 #include "app/Client.h"
 #include "ui/BanListDialog.h"
+#include "ui/DccPromptDialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -52,6 +53,22 @@ void DialogPrompts::showBanList(const QString &title, const QStringList &masks,
     connect(dialog, &QDialog::finished, dialog, [dialog, chosen](int result) {
         chosen(result == QDialog::Accepted ? dialog->selectedMask() : QString());
     });
+    dialog->open();
+}
+
+void DialogPrompts::askDccChat(const QString &nick, std::function<void(ChatRequestAnswer)> answered)
+{
+    auto *dialog = new ChatRequestDialog(nick, window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, dialog, [dialog, answered](int) { answered(dialog->answer()); });
+    dialog->open();
+}
+
+void DialogPrompts::askReceiveFile(const FileOfferQuestion &offer, std::function<void(const FileOfferAnswer &)> answered)
+{
+    auto *dialog = new ReceiveFileDialog(offer, window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, dialog, [dialog, answered](int) { answered(dialog->answer()); });
     dialog->open();
 }
 

@@ -23,6 +23,8 @@ public:
     void ask(const QString &question, std::function<void(bool yes)> answered) override;
     void showBanList(const QString &title, const QStringList &masks,
                      std::function<void(const QString &mask)> chosen) override;
+    void askDccChat(const QString &nick, std::function<void(ChatRequestAnswer)> answered) override;
+    void askReceiveFile(const FileOfferQuestion &offer, std::function<void(const FileOfferAnswer &)> answered) override;
 
 private:
     Client &client;

@@ -15,6 +15,7 @@
 #include "ui/MiscPage.h"
 #include "ui/NotifyPage.h"
 #include "ui/ChatTextView.h"
+#include "ui/DccPages.h"
 #include "ui/DialogPrompts.h"
 #include "ui/Icons.h"
 #include "ui/RawDataPage.h"
@@ -67,8 +68,14 @@ MainWindow::MainWindow(Client &owner, QWidget *parent)
     master->setGroupPanel(Group::Settings, buildSettingsGroup());
     master->setGroupPanel(Group::PublicChat, tabs(master, {QStringLiteral("Favorite Channels"), QStringLiteral("Channel List")}));
     master->setGroupPanel(Group::PrivateChat, new QWidget(master));
-    master->setGroupPanel(Group::DccChat, new QWidget(master));
-    master->setGroupPanel(Group::Files, tabs(master, {QStringLiteral("Receiving"), QStringLiteral("Sending"), QStringLiteral("File Server")}));
+    master->setGroupPanel(Group::DccChat, new DccChatPage(client, master));
+    auto *files = new QTabWidget(master);
+    files->addTab(new TransferPage(client, TransferRows::Direction::Receiving, files), QStringLiteral("Receiving"));
+    files->addTab(new TransferPage(client, TransferRows::Direction::Sending, files), QStringLiteral("Sending"));
+    auto *fileServer = new QWidget(files);
+    fileServer->setObjectName(QStringLiteral("File Server"));
+    files->addTab(fileServer, QStringLiteral("File Server"));
+    master->setGroupPanel(Group::Files, files);
     master->setFrameColour(Colours::toQColor(client.settings().tileFrameColor));
     master->setPanelFactory([this](ChatWindow *window, QWidget *panelParent) {
         auto *view = new ChatWindowView(*window, client.windows(), panelParent);

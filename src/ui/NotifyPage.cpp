@@ -3,6 +3,7 @@
 #include "app/Client.h"
 #include "chat/PickerState.h"
 #include "chat/WindowList.h"
+#include "dcc/DccChats.h"
 #include "irc/NotifyList.h"
 #include "ui/Icons.h"
 
@@ -57,6 +58,7 @@ NotifyPage::NotifyPage(Client &owner, QWidget *parent)
     deleteUser = tools->addAction(Icons::named(QStringLiteral("list-remove")), QStringLiteral("Delete User"));
     editUser = tools->addAction(Icons::named(QStringLiteral("document-edit")), QStringLiteral("Edit User"));
     refreshUser = tools->addAction(Icons::named(QStringLiteral("view-refresh")), QStringLiteral("Refresh User"));
+    dccChat = tools->addAction(Icons::named(QStringLiteral("network-connect")), QStringLiteral("Request DCC Chat"));
     privateChat = tools->addAction(Icons::named(QStringLiteral("user-available")), QStringLiteral("Request Private Chat"));
     tools->addSeparator();
     static const char *const columnButtons[] = {"Show Name", "Show Address", "Show Server", "Show Idle",
@@ -94,6 +96,11 @@ NotifyPage::NotifyPage(Client &owner, QWidget *parent)
             return;
         notify.clearDetails(row);
         Q_EMIT notify.refreshRequested(notify.nicknameAt(row));
+    });
+    connect(dccChat, &QAction::triggered, this, [this, &notify] {
+        const int row = selectedRow();
+        if (row >= 0)
+            client.dccChats().offer(notify.nicknameAt(row));
     });
     connect(privateChat, &QAction::triggered, this, [this, &notify] {
         const int row = selectedRow();
@@ -167,6 +174,7 @@ void NotifyPage::updateButtons()
     editUser->setEnabled(selected);
     const bool online = selected && notify.isOnline(row);
     refreshUser->setEnabled(online);
+    dccChat->setEnabled(online);
     privateChat->setEnabled(online);
 }
 

@@ -12,7 +12,7 @@ namespace halyx {
 class Client;
 
 // The "Notify List" settings page: the watched nicknames with their on-line mark and details,
-// and the tool bar that adds, deletes, renames, refreshes and opens a private chat.
+// and the tool bar that adds, deletes, renames, refreshes and offers a DCC chat or opens a private chat.
 class NotifyPage : public QWidget
 {
     Q_OBJECT
@@ -34,6 +34,7 @@ private:
     QAction *deleteUser = nullptr;
     QAction *editUser = nullptr;
     QAction *refreshUser = nullptr;
+    QAction *dccChat = nullptr;
     QAction *privateChat = nullptr;
     std::array<QAction *, 8> showColumn{};
 };

@@ -66,6 +66,8 @@ public:
         opened << path;
         return !path.contains(QStringLiteral("missing"));
     }
+    void offerDccChat(const QString &nick) override { asked << QStringLiteral("dcc chat ") + nick; }
+    void offerDccFile(const QString &nick, const QString &path) override { asked << QStringLiteral("dcc send ") + nick + u'|' + path; }
     bool sendOverDcc(ChatWindow *, const QString &text) override
     {
         sent << QStringLiteral("DCC ") + text;
@@ -143,6 +145,9 @@ private Q_SLOTS:
         QTest::newRow("/names elsewhere") << "channel" << "/names #other" << none << QStringList{QStringLiteral("names #other")};
         QTest::newRow("/names of an open channel") << "private" << "/names #QT" << none << none;
         QTest::newRow("/sound") << "channel" << "/sound ding.wav" << QStringList{QStringLiteral("PRIVMSG #qt :") + C1 + QStringLiteral("SOUND ding.wav") + C1} << none;
+        QTest::newRow("/dcc chat") << "channel" << "/dcc chat  carol " << none << QStringList{QStringLiteral("dcc chat carol")};
+        QTest::newRow("/dcc send with blanks in the path") << "channel" << "/dcc send carol /tmp/my file.txt" << none
+                                                           << QStringList{QStringLiteral("dcc send carol|/tmp/my file.txt")};
         QTest::newRow("unknown command") << "channel" << "/frobnicate x" << none << none;
         QTest::newRow("request to a member") << "channel" << "!carol song.mp3" << QStringList{QStringLiteral("PRIVMSG #qt :!carol song.mp3")} << none;
         QTest::newRow("request to a stranger is plain text") << "channel" << "!zed song" << QStringList{QStringLiteral("PRIVMSG #qt :!zed song")} << none;
@@ -175,6 +180,8 @@ private Q_SLOTS:
         QTest::newRow("names open") << "/names #qt" << "*** You are already on #qt";
         QTest::newRow("run") << "/run /nowhere/missing.txt" << "-- Can't find /nowhere/missing.txt";
         QTest::newRow("showtopic") << "/showtopic" << "TOPIC: the topic";
+        QTest::newRow("dcc chat") << "/dcc chat carol" << "-- Requesting DCC Chat with carol...";
+        QTest::newRow("dcc send") << "/dcc send carol /tmp/a.txt" << "-- Sending /tmp/a.txt to carol";
     }
     void shownLines()
     {

@@ -37,6 +37,50 @@ void ScriptedPrompts::showBanList(const QString &title, const QStringList &masks
     chosen(mask);
 }
 
+void ScriptedPrompts::askDccChat(const QString &nick, std::function<void(ChatRequestAnswer)> answered)
+{
+    chatRequests << nick;
+    auto answer = [this, answered] {
+        ChatRequestAnswer reply = ChatRequestAnswer::Reject;
+        if (!chatAnswers.empty()) {
+            reply = chatAnswers.front();
+            chatAnswers.pop_front();
+        }
+        answered(reply);
+    };
+    if (holding)
+        held.push_back(answer);
+    else
+        answer();
+}
+
+void ScriptedPrompts::askReceiveFile(const FileOfferQuestion &offer, std::function<void(const FileOfferAnswer &)> answered)
+{
+    fileOffers << offer;
+    auto answer = [this, answered] {
+        FileOfferAnswer reply;
+        if (!fileAnswers.empty()) {
+            reply = fileAnswers.front();
+            fileAnswers.pop_front();
+        }
+        answered(reply);
+    };
+    if (holding)
+        held.push_back(answer);
+    else
+        answer();
+}
+
+bool ScriptedPrompts::releaseOne()
+{
+    if (held.empty())
+        return false;
+    const auto answer = held.front();
+    held.pop_front();
+    answer();
+    return true;
+}
+
 BlackHolePort::BlackHolePort()
 {
     listener = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -16,13 +16,26 @@ public:
     void answerNext(bool yes) { answers.push_back(yes); }
     // The next ban list returns this mask (empty: "Close"); without one it is closed.
     void chooseNextBan(const QString &mask) { banChoices.push_back(mask); }
+    // Answers for the DCC prompts, in order; without one a chat request is rejected and a file
+    // offer too.
+    void answerNextChat(ChatRequestAnswer answer) { chatAnswers.push_back(answer); }
+    void answerNextFile(const FileOfferAnswer &answer) { fileAnswers.push_back(answer); }
+    // While held, DCC prompts stay open (unanswered) until releaseOne() answers the oldest.
+    void holdDccPrompts(bool on) { holding = on; }
+    bool releaseOne();
+    int heldCount() const { return int(held.size()); }
 
     void inform(const QString &message, std::function<void()> done = {}) override;
     void ask(const QString &question, std::function<void(bool yes)> answered) override;
     void showBanList(const QString &title, const QStringList &masks,
                      std::function<void(const QString &mask)> chosen) override;
+    void askDccChat(const QString &nick, std::function<void(ChatRequestAnswer)> answered) override;
+    void askReceiveFile(const FileOfferQuestion &offer, std::function<void(const FileOfferAnswer &)> answered) override;
 
     QStringList messages;
+    // Nicknames asked about in "DCC Chat Request" and the file offers asked about.
+    QStringList chatRequests;
+    QList<FileOfferQuestion> fileOffers;
     QStringList questions;
     // Every ban list shown: its title and its masks.
     QList<QPair<QString, QStringList>> banLists;
@@ -30,6 +43,10 @@ public:
 private:
     std::deque<bool> answers;
     std::deque<QString> banChoices;
+    std::deque<ChatRequestAnswer> chatAnswers;
+    std::deque<FileOfferAnswer> fileAnswers;
+    std::deque<std::function<void()>> held;
+    bool holding = false;
 };
 
 // A loopback port whose connects never complete: a listening socket with a full backlog, so the

@@ -43,8 +43,8 @@ struct Running : ClientFixture
         window->showPlaced();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
-    WindowList &windows() { return client->windows(); }
-    PickerState &model() { return client->windows().picker(); }
+    WindowList &windows() { return client().windows(); }
+    PickerState &model() { return client().windows().picker(); }
     WindowPicker *picker() { return window->picker(); }
     QPoint rowPoint(int row) { return QPoint(40, (row - model().firstRow()) * WindowPicker::rowHeight + 11); }
     void left(int row, Qt::KeyboardModifiers modifiers = {})

@@ -1,4 +1,5 @@
 #include "app/Client.h"
+#include "base/StatusLog.h"
 #include "chat/ChatWindow.h"
 #include "chat/WindowList.h"
 #include "irc/FloodGuard.h"
@@ -104,6 +105,7 @@ private Q_SLOTS:
         QVERIFY(page.action(QStringLiteral("Edit User"))->isEnabled());
         QVERIFY(!page.action(QStringLiteral("Refresh User"))->isEnabled());
         QVERIFY(!page.action(QStringLiteral("Request Private Chat"))->isEnabled());
+        QVERIFY(!page.action(QStringLiteral("Request DCC Chat"))->isEnabled());
 
         notify.handleIsonReply(QStringLiteral("bob"));
         QVERIFY(page.action(QStringLiteral("Refresh User"))->isEnabled());
@@ -113,6 +115,10 @@ private Q_SLOTS:
         QCOMPARE(refresh.at(0).at(0).toString(), QStringLiteral("bob"));
         page.action(QStringLiteral("Request Private Chat"))->trigger();
         QVERIFY(run.client().windows().findPrivateChat(QStringLiteral("bob")));
+        // Offered to the selected user; without a server connection there is no address to offer.
+        QVERIFY(page.action(QStringLiteral("Request DCC Chat"))->isEnabled());
+        page.action(QStringLiteral("Request DCC Chat"))->trigger();
+        QVERIFY(run.client().statusLog().last().startsWith(QStringLiteral("Unable to offer a DCC Chat to bob")));
 
         page.action(QStringLiteral("Add User"))->trigger();
         QCOMPARE(notify.nicknameAt(2), QStringLiteral("NewNick1"));

@@ -1,0 +1,50 @@
+#include "dcc/IpNumber.h"
+
+#include <QStringList>
+
+namespace halyx::IpNumber {
+
+namespace {
+
+bool digitsOnly(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString fromAddress(const QString &dotted)
+{
+    const QStringList parts = dotted.split(u'.');
+    if (parts.size() != 4)
+        return {};
+    quint32 number = 0;
+    for (const QString &part : parts) {
+        // At most three digits, so "0001" or an overlong part can't wrap into range.
+        if (!digitsOnly(part) || part.size() > 3)
+            return {};
+        const uint value = part.toUInt();
+        if (value > 255)
+            return {};
+        number = number * 256 + value;
+    }
+    return QString::number(number);
+}
+
+std::optional<QString> toAddress(const QString &number)
+{
+    if (!digitsOnly(number) || number.size() > 10)
+        return std::nullopt;
+    const qulonglong value = number.toULongLong();
+    if (value > 0xFFFFFFFFull)
+        return std::nullopt;
+    const auto n = quint32(value);
+    return QStringLiteral("%1.%2.%3.%4").arg(n >> 24).arg((n >> 16) & 0xFF).arg((n >> 8) & 0xFF).arg(n & 0xFF);
+}
+
+} // namespace halyx::IpNumber

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The "IP number" of DCC offers: the decimal text of a 32-bit IPv4 address, first dotted part
+// most significant (10.0.0.1 is 167772161).
+namespace halyx::IpNumber {
+
+// The IP number of a dotted IPv4 address; empty when the text is not four dot-separated whole
+// numbers from 0 to 255.
+QString fromAddress(const QString &dotted);
+
+// The dotted address of an IP number; nothing when the text is not a whole number from 0 to
+// 4294967295 (a sign, a fraction, letters or a larger number are refused).
+std::optional<QString> toAddress(const QString &number);
+
+} // namespace halyx::IpNumber
