@@ -133,6 +133,7 @@ double relayoutMilliseconds(const std::vector<QString> &lines)
 namespace halyx::bench {
 void runNickListBenchmarks();
 void runInboundBenchmark();
+void runChannelListBenchmarks();
 }
 
 int main(int argc, char *argv[])
@@ -151,5 +152,6 @@ int main(int argc, char *argv[])
     report("transcript.relayout_100k_ms", relayoutMilliseconds(lines), "ms");
     bench::runNickListBenchmarks();
     bench::runInboundBenchmark();
+    bench::runChannelListBenchmarks();
     return 0;
 }

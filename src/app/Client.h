@@ -21,7 +21,10 @@ class Dispatcher;
 class FloodGuard;
 class IgnoreAndFloodChecks;
 class IgnoreList;
+class ChannelList;
+struct ImportResult;
 class CtcpReplies;
+class Favourites;
 class InquiryAsker;
 class Inquiries;
 class InquiryReplyCollector;
@@ -77,6 +80,18 @@ public:
     ServerConnection &connection() { return *serverConnection; }
     RawLog &rawLog() { return *raw; }
     ServerTree &serverTree() { return *servers; }
+    // The server's channel list of the last LIST, filtered and sorted for the Channel List page.
+    ChannelList &channelList() { return *channels; }
+    // The favourite channels (CHANNELS in halyx.ini).
+    Favourites &favourites() { return *favourite; }
+    // Get Channel List: the plain or the ranged LIST, as the server and the switch require.
+    void requestChannelList(bool specialProcessing);
+    // Invites nickname to channel (both trimmed; nothing when either is empty).
+    void invite(const QString &nickname, const QString &channel);
+    // Takes over what an import found: user page values, nicknames, notify nicknames and
+    // favourites (added to those already there), and a new branch of the server tree. Nothing is
+    // written to disk before shutdown. False when the import found no servers (nothing changes).
+    bool applyImport(const ImportResult &result);
     RecentServers &recentServers() { return *recent; }
     ConnectActions &connectActions() { return *connectors; }
     IgnoreList &ignoreList() { return *ignores; }
@@ -126,6 +141,7 @@ private:
     void wireUserLists();
     void wireDispatcher();
     void wireInquiries();
+    void wireChannelList();
 
     ProgramFolder programFolder;
     Phase currentPhase = Phase::Created;
@@ -160,6 +176,8 @@ private:
     std::unique_ptr<InquiryReplyCollector> replyCollector;
     std::unique_ptr<CtcpReplies> ctcpReplies;
     Numerics *numericReplies = nullptr;
+    ChannelList *channels = nullptr;
+    Favourites *favourite = nullptr;
 };
 
 } // namespace halyx
