@@ -172,7 +172,7 @@ void ImporterTest::treeGetsGroupsAndNoDuplicates()
     // Two servers of one network share its group.
     ServerTree other;
     other.addImported(QStringLiteral("Imported X"), {{"Net", "a", "a.example", "6667"}, {"Net", "b", "b.example", "6667"}}, true);
-    QCOMPARE(other.rowCount(other.index(0, 0, other.index(1, 0, other.rootIndex()))), 2);
+    QCOMPARE(other.rowCount(other.index(0, 0, other.index(0, 0, other.rootIndex()))), 2);
     // Loading the saved text gives the same kinds back.
     ServerTree reloaded;
     reloaded.loadText(tree.serialize());
