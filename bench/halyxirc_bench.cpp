@@ -134,6 +134,7 @@ namespace halyx::bench {
 void runNickListBenchmarks();
 void runInboundBenchmark();
 void runDccBenchmark();
+void runChannelListBenchmarks();
 }
 
 int main(int argc, char *argv[])
@@ -161,5 +162,7 @@ int main(int argc, char *argv[])
         bench::runInboundBenchmark();
     if (wanted("dcc"))
         bench::runDccBenchmark();
+    if (wanted("channellist"))
+        bench::runChannelListBenchmarks();
     return 0;
 }

@@ -28,6 +28,10 @@
 #include "app/ConnectActions.h"
 #include "net/RawLog.h"
 #include "net/ServerConnection.h"
+#include "base/OutgoingLines.h"
+#include "tools/ChannelList.h"
+#include "tools/Favourites.h"
+#include "tools/Importer.h"
 #include "tools/RecentServers.h"
 #include "tools/ServerTree.h"
 
@@ -63,6 +67,63 @@ Client::Client(const ProgramFolder &folder, Clock &clock, QObject *parent)
     wireDcc();
     wireDispatcher();
     wireInquiries();
+    wireChannelList();
+}
+
+void Client::wireChannelList()
+{
+    channels = new ChannelList(this);
+    favourite = new Favourites(this);
+    connect(numericReplies, &Numerics::channelListStarted, channels, &ChannelList::start);
+    connect(numericReplies, &Numerics::channelListEntry, channels, &ChannelList::add);
+    connect(numericReplies, &Numerics::channelListEnded, channels, &ChannelList::finish);
+    connect(numericReplies, &Numerics::channelListRefused, channels, &ChannelList::refuse);
+    connect(channels, &ChannelList::statusText, status, [this](const QString &text) { status->add(text); });
+    // A list cut off by a disconnect is complete as far as it came.
+    connect(serverConnection, &ServerConnection::disconnecting, channels, [this] {
+        if (channels->isBusy())
+            channels->finish();
+    });
+}
+
+void Client::invite(const QString &nickname, const QString &channel)
+{
+    const QString nick = nickname.trimmed();
+    const QString where = channel.trimmed();
+    if (nick.isEmpty() || where.isEmpty())
+        return;
+    serverConnection->sendLine(OutgoingLines::invite(nick, where));
+    status->add(QStringLiteral("Invited %1 to %2.").arg(nick, where));
+}
+
+bool Client::applyImport(const ImportResult &result)
+{
+    if (!result.found)
+        return false;
+    servers->addImported(result.nodeName, result.servers, result.groupByNetwork);
+    if (result.realName)
+        values.realName = *result.realName;
+    if (result.email)
+        values.email = *result.email;
+    if (result.identName)
+        values.identName = *result.identName;
+    if (!result.nicknames.isEmpty())
+        ownIdentity->setNicknames(result.nicknames, result.nicknames.constFirst());
+    // Watched nicknames and favourites are added to the user's own, never put in their place.
+    QStringList watched = notify->nicknames();
+    for (const QString &nick : result.notifyNicknames)
+        if (!watched.contains(nick, Qt::CaseInsensitive))
+            watched << nick;
+    notify->setNicknames(watched);
+    for (const QString &channel : result.favouriteChannels)
+        if (!favourite->stringList().contains(channel, Qt::CaseInsensitive))
+            favourite->append(channel);
+    return true;
+}
+
+void Client::requestChannelList(bool specialProcessing)
+{
+    serverConnection->sendLine(channels->request(serverConnection->registration().serverPrefix(), specialProcessing));
 }
 
 void Client::wireDcc()
@@ -225,6 +286,7 @@ void Client::startUp()
     flood->setLimit(values.floodLines);
     ignores->restore(values.permanentIgnores);
     notify->setNicknames(values.notifyNicknames);
+    favourite->setStringList(values.favouriteChannels);
     for (int n = 0; n < NotifyList::detailCount; ++n)
         notify->setColumnShown(NotifyList::settingsOrder()[std::size_t(n)], values.notifyColumns[std::size_t(n)]);
     loadServerTree();
@@ -251,6 +313,7 @@ void Client::collectSettings()
     values.floodLines = flood->limit();
     values.permanentIgnores = ignores->permanentNicknames();
     values.notifyNicknames = notify->nicknames();
+    values.favouriteChannels = favourite->stringList();
     for (int n = 0; n < NotifyList::detailCount; ++n)
         values.notifyColumns[std::size_t(n)] = notify->columnShown(NotifyList::settingsOrder()[std::size_t(n)]);
     if (const std::optional<int> bookmark = servers->changedBookmark())

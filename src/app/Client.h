@@ -27,7 +27,10 @@ class Dispatcher;
 class FloodGuard;
 class IgnoreAndFloodChecks;
 class IgnoreList;
+class ChannelList;
+struct ImportResult;
 class CtcpReplies;
+class Favourites;
 class InquiryAsker;
 class Inquiries;
 class InquiryReplyCollector;
@@ -83,6 +86,18 @@ public:
     ServerConnection &connection() { return *serverConnection; }
     RawLog &rawLog() { return *raw; }
     ServerTree &serverTree() { return *servers; }
+    // The server's channel list of the last LIST, filtered and sorted for the Channel List page.
+    ChannelList &channelList() { return *channels; }
+    // The favourite channels (CHANNELS in halyx.ini).
+    Favourites &favourites() { return *favourite; }
+    // Get Channel List: the plain or the ranged LIST, as the server and the switch require.
+    void requestChannelList(bool specialProcessing);
+    // Invites nickname to channel (both trimmed; nothing when either is empty).
+    void invite(const QString &nickname, const QString &channel);
+    // Takes over what an import found: user page values, nicknames, notify nicknames and
+    // favourites (added to those already there), and a new branch of the server tree. Nothing is
+    // written to disk before shutdown. False when the import found no servers (nothing changes).
+    bool applyImport(const ImportResult &result);
     RecentServers &recentServers() { return *recent; }
     ConnectActions &connectActions() { return *connectors; }
     IgnoreList &ignoreList() { return *ignores; }
@@ -138,6 +153,7 @@ private:
     void wireDispatcher();
     void wireInquiries();
     void wireDcc();
+    void wireChannelList();
 
     ProgramFolder programFolder;
     Phase currentPhase = Phase::Created;
@@ -177,6 +193,8 @@ private:
     DccChats *chats = nullptr;
     DccTransfers *transfers = nullptr;
     std::unique_ptr<DccRouter> dccRouter;
+    ChannelList *channels = nullptr;
+    Favourites *favourite = nullptr;
 };
 
 } // namespace halyx

@@ -106,6 +106,11 @@ inline QString userhost(const QString &nick) { return QStringLiteral("USERHOST "
 inline QString ison(const QStringList &nicks) { return QStringLiteral("ISON ") + nicks.join(u' '); }
 inline QString nick(const QString &nickname) { return QStringLiteral("NICK ") + nickname; }
 inline QString list() { return QStringLiteral("LIST"); }
+// Asks only for channels whose user count lies in the range, for servers that filter themselves.
+inline QString listByUsers(int minimum, int maximum)
+{
+    return QStringLiteral("LIST >") + QString::number(minimum) + QStringLiteral(",<") + QString::number(maximum);
+}
 
 inline QString user(const QString &userName, const QString &realName)
 {

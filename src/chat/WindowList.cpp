@@ -242,7 +242,7 @@ void WindowList::addLine(ChatWindow *window, const QString &text, LineKind kind)
         window->addLine(text, kind);
 }
 
-void WindowList::joinByName(const QString &channel)
+void WindowList::joinByName(const QString &channel, const QString &key)
 {
     const QString name = channel.trimmed();
     if (name.isEmpty())
@@ -251,7 +251,8 @@ void WindowList::joinByName(const QString &channel)
         host.statusOutput(QStringLiteral("You are already on ") + name + QStringLiteral("."));
         return;
     }
-    host.sendLine(OutgoingLines::join(name));
+    // The key is a password: it goes to the server, never onto the status list.
+    host.sendLine(OutgoingLines::join(name, key.trimmed()));
     host.statusOutput(QStringLiteral("Trying to Join ") + name + QStringLiteral("."));
 }
 

@@ -69,7 +69,7 @@ public:
     ChatWindow *createDccChat(const QString &nick, const QString &address);
 
     void addLine(ChatWindow *window, const QString &text, LineKind kind);
-    void joinByName(const QString &channel);
+    void joinByName(const QString &channel, const QString &key = QString());
     void openPrivateChat(const QString &nick);
     // A private message (already formatted for showing) from nick at address.
     void privateMessageArrived(const QString &nick, const QString &address, const QString &line);

@@ -3,8 +3,10 @@
 #include "base/AtomicFile.h"
 #include "base/IniFile.h"
 #include "base/Prompts.h"
+#include "tools/Importer.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
@@ -567,6 +569,62 @@ Qt::ItemFlags ServerTree::flags(const QModelIndex &index) const
 Qt::DropActions ServerTree::supportedDropActions() const
 {
     return Qt::MoveAction;
+}
+
+} // namespace halyx
+
+namespace halyx {
+
+int ServerTree::addImported(const QString &nodeName, const QList<ImportedServer> &servers, bool grouped)
+{
+    Node *root = top->child(0);
+    // Host and port of every server entry already in the tree.
+    QSet<QString> known;
+    const std::function<void(const Node *)> collect = [&](const Node *node) {
+        if (node->kind == ServerNodeKind::Server && node->childCount() >= 2) {
+            const QString host = node->child(0)->text.mid(hostLabel().size()).trimmed().toLower();
+            const QStringList ports = node->child(1)->text.mid(portLabel().size()).split(u',');
+            for (const QString &port : ports)
+                known.insert(host + u':' + port.trimmed());
+            return;
+        }
+        for (const auto &child : node->children)
+            collect(child.get());
+    };
+    collect(root);
+
+    auto folder = makeNode(nodeName, ServerNodeKind::Folder);
+    int added = 0;
+    for (const ImportedServer &server : servers) {
+        const QString key = server.host.trimmed().toLower() + u':' + server.port.section(u',', 0, 0).trimmed();
+        if (known.contains(key))
+            continue;
+        known.insert(key);
+        Node *parentNode = folder.get();
+        if (grouped && !server.network.isEmpty()) {
+            parentNode = nullptr;
+            for (const auto &child : folder->children)
+                if (child->kind == ServerNodeKind::Folder && child->text == server.network)
+                    parentNode = child.get();
+            if (!parentNode) {
+                folder->insert(folder->childCount(), makeNode(server.network, ServerNodeKind::Folder));
+                parentNode = folder->children.back().get();
+            }
+        }
+        auto entry = makeNode(server.description, ServerNodeKind::Server);
+        entry->insert(0, makeNode(QStringLiteral("HOST: ") + server.host.trimmed(), ServerNodeKind::HostLine));
+        entry->insert(1, makeNode(QStringLiteral("PORT: ") + server.port.trimmed(), ServerNodeKind::PortLine));
+        parentNode->insert(parentNode->childCount(), std::move(entry));
+        ++added;
+    }
+    if (added == 0)
+        return 0;
+    const int row = root->childCount();
+    beginInsertRows(rootIndex(), row, row);
+    root->insert(row, std::move(folder));
+    endInsertRows();
+    Q_EMIT actionsChanged();
+    return added;
 }
 
 } // namespace halyx

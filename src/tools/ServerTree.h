@@ -10,6 +10,7 @@
 namespace halyx {
 
 class Prompts;
+struct ImportedServer;
 
 enum class ServerNodeKind { Root, Folder, Server, HostLine, PortLine };
 
@@ -89,6 +90,11 @@ public:
     static QString deleteQuestion(ServerNodeKind kind);
 
     std::optional<ServerEntry> serverAt(const QModelIndex &index) const;
+
+    // Adds a top-level folder named nodeName holding the servers (under a folder per network
+    // when grouped). Servers already in the tree with the same host and port are left out.
+    // Returns how many were added; nothing is added when none is new.
+    int addImported(const QString &nodeName, const QList<ImportedServer> &servers, bool grouped);
 
     // The node's position counting every node in file order (the root is 0).
     int absoluteIndex(const QModelIndex &index) const;

@@ -8,7 +8,9 @@
 #include "chat/Poster.h"
 #include "chat/WindowList.h"
 #include "themes/Colour.h"
+#include "ui/ChannelListPage.h"
 #include "ui/ChatWindowView.h"
+#include "ui/FavouritesPage.h"
 #include "ui/FittingSplitter.h"
 #include "ui/MasterArea.h"
 #include "ui/IgnorePage.h"
@@ -66,7 +68,10 @@ MainWindow::MainWindow(Client &owner, QWidget *parent)
     windowPicker->setMinimumWidth(40);
     master = new MasterArea(windows, splitter);
     master->setGroupPanel(Group::Settings, buildSettingsGroup());
-    master->setGroupPanel(Group::PublicChat, tabs(master, {QStringLiteral("Favorite Channels"), QStringLiteral("Channel List")}));
+    auto *publicChat = new QTabWidget(master);
+    publicChat->addTab(new FavouritesPage(client, publicChat), QStringLiteral("Favorite Channels"));
+    publicChat->addTab(new ChannelListPage(client, publicChat), QStringLiteral("Channel List"));
+    master->setGroupPanel(Group::PublicChat, publicChat);
     master->setGroupPanel(Group::PrivateChat, new QWidget(master));
     master->setGroupPanel(Group::DccChat, new DccChatPage(client, master));
     auto *files = new QTabWidget(master);

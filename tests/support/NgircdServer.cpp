@@ -55,6 +55,10 @@ bool NgircdServer::writeConfig()
     text += "[Limits]\n";
     text += "MaxNickLength = 30\n";
     text += "MaxConnectionsIP = 0\n";
+    // Peers may hold any number of channels (a channel list needs a few hundred).
+    text += "MaxJoins = 0\n";
+    // LIST answers with every channel, not the first hundred.
+    text += "MaxListSize = 5000\n";
     // No flood penalty: the tests send in bursts and nothing relies on the server throttling them.
     text += "MaxPenaltyTime = 0\n";
     text += "[Options]\n";
