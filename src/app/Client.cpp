@@ -24,6 +24,8 @@
 #include "app/ConnectActions.h"
 #include "net/RawLog.h"
 #include "net/ServerConnection.h"
+#include "scripting/ObjectEngine.h"
+#include "scripting/ScriptLibrary.h"
 #include "tools/RecentServers.h"
 #include "tools/ServerTree.h"
 
@@ -58,6 +60,13 @@ Client::Client(const ProgramFolder &folder, Clock &clock, QObject *parent)
     wireUserLists();
     wireDispatcher();
     wireInquiries();
+    wireScripting();
+}
+
+void Client::wireScripting()
+{
+    scriptLibrary = new ScriptLibrary(programFolder.path(), this);
+    engine = new ObjectEngine({*eventHub, coreServices, *scriptLibrary, *inquiryAsker, *gate, nullptr}, this);
 }
 
 void Client::wireInquiries()
@@ -184,6 +193,10 @@ void Client::startUp()
     if (!QFileInfo::exists(programFolder.filePath(QStringLiteral("themes/") + values.editorTheme + QStringLiteral(".hth"))))
         values.editorTheme.clear();
 
+    scriptLibrary->setDisabled(values.scriptingDisabled);
+    if (QFileInfo::exists(scriptLibrary->scriptsFolder() + values.scriptName + QStringLiteral(".sct")))
+        scriptLibrary->load(values.scriptName + QStringLiteral(".sct"));
+
     setLinesPerChat(values.linesPerChat);
     ownIdentity->setNicknames(values.nicknames, values.lastNickname);
     recent->setEntries(values.recentServers);
@@ -220,6 +233,12 @@ void Client::collectSettings()
     values.notifyNicknames = notify->nicknames();
     for (int n = 0; n < NotifyList::detailCount; ++n)
         values.notifyColumns[std::size_t(n)] = notify->columnShown(NotifyList::settingsOrder()[std::size_t(n)]);
+    // Changes to the list since the last save are kept rather than lost with the window.
+    QString scriptError;
+    if (!scriptLibrary->saveIfChanged(&scriptError))
+        status->add(scriptError);
+    values.scriptName = scriptLibrary->currentName();
+    values.scriptingDisabled = scriptLibrary->isDisabled();
     if (const std::optional<int> bookmark = servers->changedBookmark())
         values.serverTreeBookmark = *bookmark;
 }

@@ -28,6 +28,8 @@ class InquiryReplyCollector;
 class InquiryAnswerActions;
 class Numerics;
 class NotifyList;
+class ObjectEngine;
+class ScriptLibrary;
 class Events;
 class Identity;
 class RawLog;
@@ -101,6 +103,9 @@ public:
     ServerFeatures &serverFeatures() { return *features; }
     // Acts on every line other users send (lineForDispatcher) and on channel mode reports.
     Dispatcher &dispatcher() { return *lineDispatcher; }
+    // The current script and its loaded objects; the engine offers them every event.
+    ScriptLibrary &scripts() { return *scriptLibrary; }
+    ObjectEngine &objectEngine() { return *engine; }
 
     // Questions and messages for the user; held until the window attaches its dialogs.
     Prompts &prompts() { return deferredPrompts; }
@@ -126,6 +131,7 @@ private:
     void wireUserLists();
     void wireDispatcher();
     void wireInquiries();
+    void wireScripting();
 
     ProgramFolder programFolder;
     Phase currentPhase = Phase::Created;
@@ -160,6 +166,8 @@ private:
     std::unique_ptr<InquiryReplyCollector> replyCollector;
     std::unique_ptr<CtcpReplies> ctcpReplies;
     Numerics *numericReplies = nullptr;
+    ScriptLibrary *scriptLibrary = nullptr;
+    ObjectEngine *engine = nullptr;
 };
 
 } // namespace halyx
