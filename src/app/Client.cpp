@@ -193,6 +193,7 @@ void Client::startUp()
     if (!QFileInfo::exists(programFolder.filePath(QStringLiteral("themes/") + values.editorTheme + QStringLiteral(".hth"))))
         values.editorTheme.clear();
 
+    scriptLibrary->createStarterObjects();
     scriptLibrary->setDisabled(values.scriptingDisabled);
     if (QFileInfo::exists(scriptLibrary->scriptsFolder() + values.scriptName + QStringLiteral(".sct")))
         scriptLibrary->load(values.scriptName + QStringLiteral(".sct"));

@@ -156,6 +156,21 @@ ScriptLibrary::RenameResult ScriptLibrary::rename(int row, const QString &newNam
     return RenameResult::Renamed;
 }
 
+QStringList ScriptLibrary::starterNames()
+{
+    return {QStringLiteral("greet"),   QStringLiteral("farewell"), QStringLiteral("autoop"),  QStringLiteral("autovoice"),
+            QStringLiteral("protect"), QStringLiteral("autosend"), QStringLiteral("autotext")};
+}
+
+void ScriptLibrary::createStarterObjects()
+{
+    if (!QDir(objectsFolder()).entryList({QStringLiteral("*.obj")}, QDir::Files).isEmpty())
+        return;
+    const QList<ObjectType> types = ObjectTypes::all();
+    for (qsizetype n = 0; n < types.size(); ++n)
+        ObjectFiles::create(folder, starterNames().at(n), types.at(n));
+}
+
 void ScriptLibrary::rebuild()
 {
     loaded.clear();

@@ -53,6 +53,11 @@ public:
     bool move(int row, int step);
     RenameResult rename(int row, const QString &newName);
 
+    // An empty objects folder gets one object of each type with the values a new object
+    // starts with, so "Add Script Object" has something to copy from on a fresh install.
+    void createStarterObjects();
+    static QStringList starterNames();
+
     // Reads the object files of the switched-on entries again (after an editor saved one).
     void rebuild();
 

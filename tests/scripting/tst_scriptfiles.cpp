@@ -234,6 +234,19 @@ private Q_SLOTS:
         QCOMPARE(ScriptFile::read(temp->path() + "scripts/main.sct"), (QList<ScriptEntry>{{"greet", true}}));
     }
 
+    void aFreshFolderGetsOneObjectOfEachType()
+    {
+        ScriptLibrary library(temp->path());
+        library.createStarterObjects();
+        const QList<ObjectType> types = ObjectTypes::all();
+        for (qsizetype n = 0; n < types.size(); ++n)
+            QCOMPARE(ObjectFiles::typeOf(temp->path(), ScriptLibrary::starterNames().at(n)), std::optional(types.at(n)));
+        // A folder that holds objects is left alone.
+        QFile::remove(ObjectFiles::path(temp->path(), "greet"));
+        library.createStarterObjects();
+        QVERIFY(!QFile::exists(ObjectFiles::path(temp->path(), "greet")));
+    }
+
     void startUpWithAMissingScriptDisables()
     {
         temp->writeSettings("[SCRIPTS]\r\nscriptdisabled=0\r\nlast=gone\r\n");
