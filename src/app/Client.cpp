@@ -188,15 +188,17 @@ void Client::startUp()
     values = Settings::read(file, programFolder.path());
 
     // A script or theme named in the settings but missing on disk is not opened.
-    if (!QFileInfo::exists(programFolder.filePath(QStringLiteral("scripts/") + values.scriptName + QStringLiteral(".sct"))))
+    const QString scriptFile = values.scriptName + QStringLiteral(".sct");
+    const bool scriptFound = QFileInfo::exists(scriptLibrary->scriptsFolder() + scriptFile);
+    if (!scriptFound)
         values.scriptingDisabled = true;
     if (!QFileInfo::exists(programFolder.filePath(QStringLiteral("themes/") + values.editorTheme + QStringLiteral(".hth"))))
         values.editorTheme.clear();
 
     scriptLibrary->createStarterObjects();
     scriptLibrary->setDisabled(values.scriptingDisabled);
-    if (QFileInfo::exists(scriptLibrary->scriptsFolder() + values.scriptName + QStringLiteral(".sct")))
-        scriptLibrary->load(values.scriptName + QStringLiteral(".sct"));
+    if (scriptFound)
+        scriptLibrary->load(scriptFile);
 
     setLinesPerChat(values.linesPerChat);
     ownIdentity->setNicknames(values.nicknames, values.lastNickname);

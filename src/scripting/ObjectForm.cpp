@@ -84,14 +84,8 @@ std::optional<ObjectForm> ObjectForm::read(const QString &path)
         form.keyword = value("keyword");
         form.file = value("file");
     }
-    // Each comma ends an entry; what follows the last one is kept too, as the field showed it.
-    const QString listText = value(keys.list);
-    if (!listText.isEmpty()) {
-        QStringList entries = listText.split(QLatin1Char(','));
-        if (entries.last().isEmpty())
-            entries.removeLast();
-        form.list = entries.mid(0, maxListEntries);
-    }
+    // The entries the engine acts on: text after the last comma (the "0" a new object holds) is none.
+    form.list = ListText::items(value(keys.list)).mid(0, maxListEntries);
     return form;
 }
 
