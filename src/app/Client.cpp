@@ -29,6 +29,9 @@
 #include "net/RawLog.h"
 #include "net/ServerConnection.h"
 #include "base/OutgoingLines.h"
+#include "scripting/DccFileOffers.h"
+#include "scripting/ObjectEngine.h"
+#include "scripting/ScriptLibrary.h"
 #include "tools/ChannelList.h"
 #include "tools/Favourites.h"
 #include "tools/Importer.h"
@@ -68,6 +71,7 @@ Client::Client(const ProgramFolder &folder, Clock &clock, QObject *parent)
     wireDispatcher();
     wireInquiries();
     wireChannelList();
+    wireScripting();
 }
 
 void Client::wireChannelList()
@@ -144,6 +148,13 @@ void Client::wireDcc()
         chats->closePending();
         transfers->closeAll();
     });
+}
+
+void Client::wireScripting()
+{
+    scriptLibrary = new ScriptLibrary(programFolder.path(), this);
+    fileOffers = std::make_unique<DccFileOffers>(*transfers);
+    engine = new ObjectEngine({*eventHub, coreServices, *scriptLibrary, *inquiryAsker, *gate, fileOffers.get()}, this);
 }
 
 void Client::wireInquiries()
@@ -273,10 +284,17 @@ void Client::startUp()
     values = Settings::read(file, programFolder.path());
 
     // A script or theme named in the settings but missing on disk is not opened.
-    if (!QFileInfo::exists(programFolder.filePath(QStringLiteral("scripts/") + values.scriptName + QStringLiteral(".sct"))))
+    const QString scriptFile = values.scriptName + QStringLiteral(".sct");
+    const bool scriptFound = QFileInfo::exists(scriptLibrary->scriptsFolder() + scriptFile);
+    if (!scriptFound)
         values.scriptingDisabled = true;
     if (!QFileInfo::exists(programFolder.filePath(QStringLiteral("themes/") + values.editorTheme + QStringLiteral(".hth"))))
         values.editorTheme.clear();
+
+    scriptLibrary->createStarterObjects();
+    scriptLibrary->setDisabled(values.scriptingDisabled);
+    if (scriptFound)
+        scriptLibrary->load(scriptFile);
 
     setLinesPerChat(values.linesPerChat);
     ownIdentity->setNicknames(values.nicknames, values.lastNickname);
@@ -316,6 +334,12 @@ void Client::collectSettings()
     values.favouriteChannels = favourite->stringList();
     for (int n = 0; n < NotifyList::detailCount; ++n)
         values.notifyColumns[std::size_t(n)] = notify->columnShown(NotifyList::settingsOrder()[std::size_t(n)]);
+    // Changes to the list since the last save are kept rather than lost with the window.
+    QString scriptError;
+    if (!scriptLibrary->saveIfChanged(&scriptError))
+        status->add(scriptError);
+    values.scriptName = scriptLibrary->currentName();
+    values.scriptingDisabled = scriptLibrary->isDisabled();
     if (const std::optional<int> bookmark = servers->changedBookmark())
         values.serverTreeBookmark = *bookmark;
 }

@@ -22,6 +22,7 @@ class ConnectActions;
 class DccChats;
 class DccPorts;
 class DccRouter;
+class DccFileOffers;
 class DccTransfers;
 class Dispatcher;
 class FloodGuard;
@@ -37,6 +38,8 @@ class InquiryReplyCollector;
 class InquiryAnswerActions;
 class Numerics;
 class NotifyList;
+class ObjectEngine;
+class ScriptLibrary;
 class Events;
 class Identity;
 class RawLog;
@@ -122,6 +125,9 @@ public:
     ServerFeatures &serverFeatures() { return *features; }
     // Acts on every line other users send (lineForDispatcher) and on channel mode reports.
     Dispatcher &dispatcher() { return *lineDispatcher; }
+    // The current script and its loaded objects; the engine offers them every event.
+    ScriptLibrary &scripts() { return *scriptLibrary; }
+    ObjectEngine &objectEngine() { return *engine; }
 
     // Direct chats and file transfers with other users.
     DccChats &dccChats() { return *chats; }
@@ -154,6 +160,7 @@ private:
     void wireInquiries();
     void wireDcc();
     void wireChannelList();
+    void wireScripting();
 
     ProgramFolder programFolder;
     Phase currentPhase = Phase::Created;
@@ -195,6 +202,9 @@ private:
     std::unique_ptr<DccRouter> dccRouter;
     ChannelList *channels = nullptr;
     Favourites *favourite = nullptr;
+    ScriptLibrary *scriptLibrary = nullptr;
+    std::unique_ptr<DccFileOffers> fileOffers;
+    ObjectEngine *engine = nullptr;
 };
 
 } // namespace halyx

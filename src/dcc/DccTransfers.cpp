@@ -92,25 +92,25 @@ IncomingTransfer *DccTransfers::incomingAt(int index) const
 
 // ---- sending ----
 
-void DccTransfers::offerFile(const QString &nick, const QString &path, bool theme)
+bool DccTransfers::offerFile(const QString &nick, const QString &path, bool theme)
 {
     if (nick.isEmpty() || isOwn(nick))
-        return;
+        return false;
     const QFileInfo info(path);
     const QString fileName = info.fileName();
     const QString ipNumber = IpNumber::fromAddress(services.ownAddress());
     if (ipNumber.isEmpty()) {
         services.statusOutput(QStringLiteral("Unable to send ") + fileName + QStringLiteral(" to ") + nick
                               + QStringLiteral(": connect to a server over IPv4 first."));
-        return;
+        return false;
     }
     for (const auto &record : outgoing)
         if (sameText(record->fileName, fileName) && sameText(record->nick, nick))
-            return;
+            return false;
     QFile probe(info.absoluteFilePath());
     if (!info.isFile() || !probe.open(QIODevice::ReadOnly)) {
         services.statusOutput(QStringLiteral("Can't open ") + path);
-        return;
+        return false;
     }
     const qint64 size = probe.size();
     probe.close();
@@ -123,7 +123,7 @@ void DccTransfers::offerFile(const QString &nick, const QString &path, bool them
     const int port = record->transfer->listen(ports);
     if (port == 0) {
         sending.set(record->row, TransferRows::Status, QStringLiteral("Error: Can't Open Socket"));
-        return;
+        return false;
     }
     Outgoing *raw = record.get();
     connect(raw->transfer.get(), &OutgoingTransfer::stateChanged, this, [this, raw] { outgoingStateChanged(raw); });
@@ -138,6 +138,7 @@ void DccTransfers::offerFile(const QString &nick, const QString &path, bool them
     outgoing.push_back(std::move(record));
     outTimer.start();
     services.statusOutput(QStringLiteral("Sending ") + fileName + QStringLiteral(" to ") + nick);
+    return true;
 }
 
 void DccTransfers::outgoingStateChanged(Outgoing *record)

@@ -47,8 +47,9 @@ public:
     TransferRows &sendingRows() { return sending; }
     TransferRows &receivingRows() { return receiving; }
 
-    // Offers the file at path to nick (theme: a theme file, offered with "zzz").
-    void offerFile(const QString &nick, const QString &path, bool theme = false);
+    // Offers the file at path to nick (theme: a theme file, offered with "zzz"); false when no
+    // offer went out (the reason is on the status list, or that file is already on its way).
+    bool offerFile(const QString &nick, const QString &path, bool theme = false);
     void fileOffered(const DccRequest &request);
     void resumeRequested(const DccRequest &request);
     void resumeAccepted(const DccRequest &request);

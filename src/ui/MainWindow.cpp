@@ -21,6 +21,7 @@
 #include "ui/DialogPrompts.h"
 #include "ui/Icons.h"
 #include "ui/RawDataPage.h"
+#include "ui/ScriptingPage.h"
 #include "ui/ServersPage.h"
 #include "ui/WindowPicker.h"
 #include "ui/YouPage.h"
@@ -174,7 +175,7 @@ QWidget *MainWindow::buildSettingsGroup()
     you = new YouPage(client, settingsGroup);
     settingsGroup->addTab(you, QStringLiteral("You"));
     emptyPage(QStringLiteral("Themes"));
-    emptyPage(QStringLiteral("Scripting"));
+    settingsGroup->addTab(new ScriptingPage(client.scripts(), settingsGroup), QStringLiteral("Scripting"));
     settingsGroup->addTab(new NotifyPage(client, settingsGroup), QStringLiteral("Notify List"));
     settingsGroup->addTab(new IgnorePage(client, settingsGroup), QStringLiteral("Ignore"));
     QTabWidget *serverInfo = tabs(settingsGroup, {QStringLiteral("Message of the Day")});
