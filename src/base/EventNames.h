@@ -70,6 +70,16 @@ inline const QString flooded = QStringLiteral("You are being Flooded");
 inline const QString ignoring = QStringLiteral("Ignoring User");
 inline const QString unignored = QStringLiteral("User UnIgnored");
 
+// Direct connections
+inline const QString dccChatRequested = QStringLiteral("A User is Requesting a DCC Chat");
+inline const QString dccChatTerminated = QStringLiteral("DCC Chat has been terminated");
+inline const QString sendingFile = QStringLiteral("Sending File to User");
+inline const QString fileSent = QStringLiteral("File Sent");
+inline const QString outboundTransferFinished = QStringLiteral("Outbound DCC File Transfer Finish");
+inline const QString receivingFile = QStringLiteral("Receiving File from User");
+inline const QString fileOffered = QStringLiteral("Inbound DCC File Transfer Request");
+inline const QString inboundTransferFinished = QStringLiteral("Inbound DCC File Transfer Finish");
+
 // Every name above, for the pages and files that list events.
 inline QStringList all()
 {
@@ -80,7 +90,8 @@ inline QStringList all()
             userVoiced,    userDevoiced,     youOpped,        youDeopped,     youVoiced,      youDevoiced,
             inboundVersion, inboundTime,     inboundPing,     inboundAction,  inboundSound,   versionAnswered,
             timeAnswered,  pingAnswered,     whoisAnswered,   dnsAnswered,    banListReceived, notifyLeft,
-            notifyJoined,  flooded,          ignoring,        unignored};
+            notifyJoined,  flooded,          ignoring,        unignored,      dccChatRequested, dccChatTerminated,
+            sendingFile,   fileSent,         outboundTransferFinished, receivingFile, fileOffered,   inboundTransferFinished};
 }
 
 } // namespace halyx::EventNames

@@ -1,5 +1,6 @@
 #include "dcc/DccChats.h"
 
+#include "base/EventNames.h"
 #include "base/OutgoingLines.h"
 #include "base/Prompts.h"
 #include "base/Settings.h"
@@ -173,7 +174,7 @@ void DccChats::connected(Pending *entry)
     socket->disconnect(this);
     const QString nick = entry->nick;
     removePending(entry);
-    services.raiseEvent(nullptr, QStringLiteral("A User is Requesting a DCC Chat"), {});
+    services.raiseEvent(nullptr, EventNames::dccChatRequested, {});
     auto link = std::make_unique<DccChatLink>(socket);
     ChatWindow *window = windows.findDccChat(nick);
     if (!window || links.contains(window))
@@ -230,16 +231,16 @@ void DccChats::lineArrived(ChatWindow *window, const QString &line, bool complet
     if (shown.kind == ShownChatLine::Kind::Sound) {
         if (playSound && !shown.sound.isEmpty())
             playSound(shown.sound.toLower());
-        services.raiseEvent(window, QStringLiteral("Inbound SOUND"), {window->nick()});
+        services.raiseEvent(window, EventNames::inboundSound, {window->nick()});
     }
     if (complete)
-        services.raiseEvent(window, QStringLiteral("Inbound Message"), {window->nick(), line});
+        services.raiseEvent(window, EventNames::inboundMessage, {window->nick(), line});
 }
 
 void DccChats::linkClosed(ChatWindow *window)
 {
     windows.addLine(window, terminatedLine, LineKind::Server);
-    services.raiseEvent(window, QStringLiteral("DCC Chat has been terminated"), {window->nick()});
+    services.raiseEvent(window, EventNames::dccChatTerminated, {window->nick()});
 }
 
 bool DccChats::send(ChatWindow *window, const QString &text)

@@ -1,5 +1,6 @@
 #include "dcc/DccTransfers.h"
 
+#include "base/EventNames.h"
 #include "base/OutgoingLines.h"
 #include "base/Prompts.h"
 #include "base/Settings.h"
@@ -128,7 +129,7 @@ bool DccTransfers::offerFile(const QString &nick, const QString &path, bool them
     Outgoing *raw = record.get();
     connect(raw->transfer.get(), &OutgoingTransfer::stateChanged, this, [this, raw] { outgoingStateChanged(raw); });
     connect(raw->transfer.get(), &OutgoingTransfer::progressed, this, [this, raw] { showProgress(raw, false); });
-    services.raiseEvent(nullptr, QStringLiteral("Sending File to User"), {nick, fileName});
+    services.raiseEvent(nullptr, EventNames::sendingFile, {nick, fileName});
 
     const QString offered = DccOffers::offeredName(fileName, theme);
     const QString shownName = theme ? u'"' + offered : offered;
@@ -227,8 +228,8 @@ void DccTransfers::outgoingTick()
                 break;
             case OutgoingTransfer::State::Done:
                 if (idle > sentLingerMs) {
-                    services.raiseEvent(nullptr, QStringLiteral("File Sent"), {nick, record->fileName});
-                    services.raiseEvent(nullptr, QStringLiteral("Outbound DCC File Transfer Finish"), {nick, record->fileName});
+                    services.raiseEvent(nullptr, EventNames::fileSent, {nick, record->fileName});
+                    services.raiseEvent(nullptr, EventNames::outboundTransferFinished, {nick, record->fileName});
                     sending.set(record->row, TransferRows::Bytes, QString::number(transfer.size()));
                     sending.set(record->row, TransferRows::Completed, QStringLiteral("100%"));
                     rateNotApplicable();
@@ -423,7 +424,7 @@ void DccTransfers::startReceiving(const QString &nick, const QString &name, cons
     connect(raw->transfer.get(), &IncomingTransfer::pathChanged, this,
             [this, raw](const QString &changed) { receiving.set(raw->row, TransferRows::FileName, changed); });
     raw->transfer->open(address, port);
-    services.raiseEvent(nullptr, QStringLiteral("Receiving File from User"), {nick, name});
+    services.raiseEvent(nullptr, EventNames::receivingFile, {nick, name});
     incoming.push_back(std::move(record));
     inTimer.start();
     services.statusOutput(nick + QStringLiteral(" is Sending you ") + name + u'.');
@@ -441,7 +442,7 @@ void DccTransfers::incomingStateChanged(Incoming *record)
         break;
     case IncomingTransfer::State::Receiving:
         status(QStringLiteral("Receiving..."));
-        services.raiseEvent(nullptr, QStringLiteral("Inbound DCC File Transfer Request"), {});
+        services.raiseEvent(nullptr, EventNames::fileOffered, {});
         break;
     case IncomingTransfer::State::Done:
         showProgress(record, true);
@@ -511,7 +512,7 @@ void DccTransfers::incomingTick()
             switch (transfer.state()) {
             case IncomingTransfer::State::Done:
                 if (idle > receivedLingerMs) {
-                    services.raiseEvent(nullptr, QStringLiteral("Inbound DCC File Transfer Finish"), {nick, record->name});
+                    services.raiseEvent(nullptr, EventNames::inboundTransferFinished, {nick, record->name});
                     receiving.set(record->row, TransferRows::Bytes, receiving.text(record->row, TransferRows::Size));
                     receiving.set(record->row, TransferRows::Completed, QStringLiteral("100%"));
                     rateNotApplicable();
