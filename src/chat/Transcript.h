@@ -12,8 +12,8 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <vector>
-#include <optional>
 
 namespace halyx {
 
@@ -175,6 +175,16 @@ private:
         const char *textEnd;
         StoredWord current;
     };
+    // Walks only the widths of one record's words: what laying out needs, without the text.
+    class WidthReader
+    {
+    public:
+        explicit WidthReader(const char *record);
+        int next();
+
+    private:
+        const unsigned char *token;
+    };
     struct PendingWord
     {
         qsizetype length;
@@ -182,13 +192,23 @@ private:
         quint16 style;
     };
 
+    // The line being added (or measured again), its words and its record: one set reused by
+    // every transcript, so a flood over many chats keeps working in the same warm memory.
+    struct Scratch
+    {
+        QByteArray lineBytes;
+        std::vector<PendingWord> lineWords;
+        QByteArray recordBytes;
+    };
+    static Scratch &scratch();
+
     void appendWord(QStringView text, WordStyle style, int width);
     void cutIntoWords(QStringView text, WordStyle style);
     // Packs the words of the line being added (or re-measured) into a record in the store.
     const char *storeRecord(const QByteArray &utf8, const std::vector<PendingWord> &pending, qint64 line);
     // Lays out the lines from the one with absolute index firstLine to the end.
     void layoutFrom(qint64 firstLine);
-    int rowsOf(qint64 line) const;
+    int rowsOf(const Line &line, qint64 words) const;
     void remeasure();
     void dropOldest(qsizetype count);
     Start startOf(qint64 line) const;
@@ -204,15 +224,16 @@ private:
     Theme currentTheme;
     // The theme's fonts and line heights, made when first needed: a transcript that has shown
     // nothing yet needs no font system (a headless client may hold one before any GUI exists).
-    // No default member initializers here: clang cannot construct a nested class that has them
-    // through the std::optional below. emplace() value-initializes, so the heights start at 0.
+    // Transcripts in the same fonts share them: making them measures every printable character
+    // in each font, which a client with a thousand chats would otherwise do a thousand times.
     struct Fonts
     {
         TextMeasurer measurer;
-        std::array<int, lineKindCount> lineHeights;
+        std::array<int, lineKindCount> lineHeights{};
     };
     const Fonts &fonts() const;
-    mutable std::optional<Fonts> madeFonts;
+    static std::shared_ptr<const Fonts> sharedFonts(const Theme &theme);
+    mutable std::shared_ptr<const Fonts> madeFonts;
     std::array<QColor, 16> paletteColours;
     std::array<QColor, lineKindCount> kindColours;
     QColor viewBackground;
@@ -220,9 +241,6 @@ private:
     ChunkedVector<Line> lines;
     ChunkedVector<Block> blocks;
     TextStore text;
-    QByteArray lineBytes;                // the line being added, reused
-    std::vector<PendingWord> lineWords;  // its words, reused
-    QByteArray recordBytes;              // its record, reused
     qint64 head = 0;                     // the oldest line kept (absolute)
     Start headStart;                     // where it starts
     Start endStart;                      // where a next line would start
@@ -319,6 +337,27 @@ inline Transcript::WordReader::WordReader(const char *record)
     text = reinterpret_cast<const char *>(at);
     textEnd = text + textBytes;
     token = reinterpret_cast<const unsigned char *>(textEnd);
+}
+
+inline Transcript::WidthReader::WidthReader(const char *record)
+{
+    auto *at = reinterpret_cast<const unsigned char *>(record);
+    const quint32 textBytes = TranscriptRecord::readVarint(at);
+    token = at + textBytes;
+}
+
+inline int Transcript::WidthReader::next()
+{
+    using namespace TranscriptRecord;
+    const unsigned flags = *token++;
+    // Most words are a single token byte: no style, no length, a small width.
+    if (flags < widthMask) [[likely]]
+        return int(flags);
+    if (flags & styleFollows)
+        token += 2;
+    if (flags & lengthFollows)
+        readVarint(token);
+    return (flags & widthMask) == widthMask ? int(readVarint(token)) : int(flags & widthMask);
 }
 
 inline const Transcript::StoredWord &Transcript::WordReader::next()
