@@ -212,10 +212,12 @@ void Transcript::appendWord(QStringView wordText, WordStyle style, int width)
 const char *Transcript::storeRecord(const QByteArray &utf8, const std::vector<PendingWord> &pending, qint64 line)
 {
     using namespace TranscriptRecord;
-    QByteArray &recordBytes = scratch().recordBytes;
+    Scratch &work = scratch();
+    QByteArray &recordBytes = work.recordBytes;
+    QByteArray &extras = work.extraBytes;
     recordBytes.resize(0);
+    extras.resize(0);
     appendVarint(recordBytes, quint32(utf8.size()));
-    recordBytes.append(utf8);
     const char *at = utf8.constData();
     const char *end = at + utf8.size();
     for (std::size_t i = 0; i < pending.size(); ++i) {
@@ -225,16 +227,18 @@ const char *Transcript::storeRecord(const QByteArray &utf8, const std::vector<Pe
         const bool bigWidth = word.width >= int(widthMask);
         recordBytes.append(char((bigWidth ? widthMask : unsigned(word.width)) | (ownLength ? lengthFollows : 0u)
                                 | (newStyle ? styleFollows : 0u)));
-        if (newStyle) {
-            recordBytes.append(char(word.style & 0xFF));
-            recordBytes.append(char(word.style >> 8));
-        }
-        if (ownLength)
-            appendVarint(recordBytes, quint32(word.length));
         if (bigWidth)
             appendVarint(recordBytes, quint32(word.width));
+        if (newStyle) {
+            extras.append(char(word.style & 0xFF));
+            extras.append(char(word.style >> 8));
+        }
+        if (ownLength)
+            appendVarint(extras, quint32(word.length));
         at += word.length;
     }
+    recordBytes.append(utf8);
+    recordBytes.append(extras);
     return text.append(recordBytes.constData(), std::size_t(recordBytes.size()), line);
 }
 
@@ -305,6 +309,7 @@ void Transcript::layoutFrom(qint64 firstLine)
 {
     Start at = startOf(firstLine);
     const qint64 lineTotal = qint64(lines.size());
+    const std::array<int, lineKindCount> heights = fonts().lineHeights;
     for (qint64 index = firstLine; index < lineTotal; ++index) {
         if ((index & ((1 << blockBits) - 1)) == 0) {
             Block &block = blocks[std::size_t(index >> blockBits)];
@@ -320,7 +325,7 @@ void Transcript::layoutFrom(qint64 firstLine)
         line.rowsAndKind = (quint32(rows) << 2) | quint32(line.kind());
         at.word = nextWord;
         at.row += rows;
-        at.y += qint64(rows) * lineHeightOf(line);
+        at.y += qint64(rows) * heights[std::size_t(indexOf(line.kind()))];
     }
     endStart = at;
 }
@@ -333,7 +338,7 @@ void Transcript::remeasure()
     for (qint64 index = head; index < lineTotal; ++index) {
         Line &line = lines[std::size_t(index)];
         const qint64 words = wordsIn(index);
-        WordReader reader(line.record);
+        WordReader reader(line.record, words);
         Scratch &work = scratch();
         work.lineBytes.resize(0);
         work.lineWords.clear();

@@ -19,8 +19,8 @@ namespace halyx {
 
 // A chat transcript: the words of its lines, their styles and their layout in rows. Words are
 // measured once when added; laying out again (after a resize or a margin change) walks the stored
-// widths. A line is one packed record: its text once (UTF-8, codes taken out), then a byte a word
-// for its width, with the style only where it changes and the length only where the word does not
+// widths. A line is one packed record: a byte a word for its width, its text once (UTF-8, codes
+// taken out), with the style only where it changes and the length only where the word does not
 // simply run through the next space. Rows are not stored: a line keeps how many it takes, and
 // every 64 lines keep where they start, so finding a row or the word under a point is a binary
 // search and a short walk, and a line costs about as much as its text whatever the view's width.
@@ -165,12 +165,13 @@ private:
     class WordReader
     {
     public:
-        explicit WordReader(const char *record);
-        // The next word; every line has at least one, the caller knows how many.
+        // words: how many the record holds (every line has at least one).
+        WordReader(const char *record, qint64 words);
         const StoredWord &next();
 
     private:
         const unsigned char *token;
+        const unsigned char *extra;
         const char *text;
         const char *textEnd;
         StoredWord current;
@@ -199,6 +200,7 @@ private:
         QByteArray lineBytes;
         std::vector<PendingWord> lineWords;
         QByteArray recordBytes;
+        QByteArray extraBytes;
     };
     static Scratch &scratch();
 
@@ -265,7 +267,7 @@ void Transcript::forEachWord(qsizetype firstRow, qsizetype lastRow, Visit &&visi
         const Line &stored = lineAt(line);
         const qint64 words = wordsIn(line);
         const int height = lineHeightOf(stored);
-        WordReader reader(stored.record);
+        WordReader reader(stored.record, words);
         qint64 row = start.row;
         int x = left;
         for (qint64 w = 0; w < words; ++w) {
@@ -322,54 +324,56 @@ inline int plainLength(const char *at, const char *end)
     return int(cursor - at);
 }
 
-// A word's token byte: the width (63: a number follows), whether a length follows, whether a
-// style follows.
+// A record: the text's length in bytes, then a token a word, then the text, then what some words
+// add (a style, a length) in word order. Laying out reads the tokens alone.
+// A word's token byte: the width (63: a number follows in the tokens), whether a length follows
+// in the additions, whether a style does.
 inline constexpr unsigned widthMask = 0x3F;
 inline constexpr unsigned lengthFollows = 0x40;
 inline constexpr unsigned styleFollows = 0x80;
 
 } // namespace TranscriptRecord
 
-inline Transcript::WordReader::WordReader(const char *record)
+inline Transcript::WordReader::WordReader(const char *record, qint64 words)
 {
+    using namespace TranscriptRecord;
     auto *at = reinterpret_cast<const unsigned char *>(record);
-    const quint32 textBytes = TranscriptRecord::readVarint(at);
+    const quint32 textBytes = readVarint(at);
+    token = at;
+    for (qint64 w = 0; w < words; ++w)
+        if ((*at++ & widthMask) == widthMask)
+            readVarint(at);
     text = reinterpret_cast<const char *>(at);
     textEnd = text + textBytes;
-    token = reinterpret_cast<const unsigned char *>(textEnd);
+    extra = reinterpret_cast<const unsigned char *>(textEnd);
 }
 
 inline Transcript::WidthReader::WidthReader(const char *record)
 {
     auto *at = reinterpret_cast<const unsigned char *>(record);
-    const quint32 textBytes = TranscriptRecord::readVarint(at);
-    token = at + textBytes;
+    TranscriptRecord::readVarint(at);
+    token = at;
 }
 
 inline int Transcript::WidthReader::next()
 {
     using namespace TranscriptRecord;
-    const unsigned flags = *token++;
-    // Most words are a single token byte: no style, no length, a small width.
-    if (flags < widthMask) [[likely]]
-        return int(flags);
-    if (flags & styleFollows)
-        token += 2;
-    if (flags & lengthFollows)
-        readVarint(token);
-    return (flags & widthMask) == widthMask ? int(readVarint(token)) : int(flags & widthMask);
+    const unsigned width = *token++ & widthMask;
+    if (width == widthMask) [[unlikely]]
+        return int(readVarint(token));
+    return int(width);
 }
 
 inline const Transcript::StoredWord &Transcript::WordReader::next()
 {
     using namespace TranscriptRecord;
     const unsigned flags = *token++;
-    if (flags & styleFollows) {
-        current.style = quint16(token[0] | (token[1] << 8));
-        token += 2;
-    }
-    current.length = flags & lengthFollows ? int(readVarint(token)) : plainLength(text, textEnd);
     current.width = (flags & widthMask) == widthMask ? int(readVarint(token)) : int(flags & widthMask);
+    if (flags & styleFollows) {
+        current.style = quint16(extra[0] | (extra[1] << 8));
+        extra += 2;
+    }
+    current.length = flags & lengthFollows ? int(readVarint(extra)) : plainLength(text, textEnd);
     current.text = text;
     text += current.length;
     return current;
