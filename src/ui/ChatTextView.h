@@ -18,7 +18,8 @@ class Transcript;
 // the size changes), the words in their fonts and colours, and a vertical scroll bar on the right
 // that shows only while the rows don't all fit. New lines repaint only what changed, and at most
 // once a frame: during a flood the lines of many socket reads are placed and drawn by one paint,
-// so adding a line costs little more than storing it, and a hidden view does no work for them. The transcript is not owned and must outlive the view.
+// so adding a line costs little more than storing it, and a hidden view does no work for them.
+// The transcript is not owned and must outlive the view.
 class ChatTextView : public QWidget
 {
     Q_OBJECT
