@@ -10,6 +10,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <vector>
 
@@ -128,6 +129,45 @@ double relayoutMilliseconds(const std::vector<QString> &lines)
     return times[times.size() / 2];
 }
 
+// Switching between two chats of 100,000 lines each, as the main window does it: the shown
+// chat's view is hidden, the other placed and shown, then drawn at once. Milliseconds for the
+// median and the slowest tenth of 40 switches.
+std::pair<double, double> switchMilliseconds(const std::vector<QString> &lines)
+{
+    Transcript first(chatTheme());
+    Transcript second(chatTheme());
+    QWidget window;
+    window.resize(800, 600);
+    auto *firstView = new ChatTextView(first, &window);
+    auto *secondView = new ChatTextView(second, &window);
+    firstView->setGeometry(window.rect());
+    secondView->hide();
+    window.show();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        first.addLine(LineKind::Other, lines[i]);
+        second.addLine(LineKind::Other, lines[lines.size() - 1 - i]);
+        if ((i + 1) % linesPerBatch == 0)
+            QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    std::vector<double> times;
+    ChatTextView *shown = firstView;
+    for (int round = 0; round < 40; ++round) {
+        ChatTextView *next = shown == firstView ? secondView : firstView;
+        QElapsedTimer timer;
+        timer.start();
+        next->setGeometry(window.rect());
+        shown->hide();
+        next->show();
+        next->repaint();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        shown = next;
+        QCoreApplication::processEvents();
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times[times.size() * 9 / 10]};
+}
+
 } // namespace
 
 namespace halyx::bench {
@@ -143,18 +183,23 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // Groups may be named on the command line ("halyxirc-bench dcc"); none runs them all.
+    // Groups named on the command line ("halyxirc-bench dcc switch") run alone; none runs them all.
     const QStringList only = app.arguments().mid(1);
     const auto wanted = [&only](const char *group) { return only.isEmpty() || only.contains(QLatin1String(group)); };
+    const std::vector<QString> lines = makeLines(lineTotal);
 
     if (wanted("transcript")) {
-        const std::vector<QString> lines = makeLines(lineTotal);
         report("transcript.add_us_per_line", addToVisibleView(lines), "us");
         report("transcript.bytes_per_line", bytesPerLine(lines), "bytes");
         const std::vector<QString> chatLines = makeLines(lineTotal, 80);
         report("transcript.bytes_per_80char_line", bytesPerLine(chatLines), "bytes");
         report("transcript.bytes_per_80char_line_narrow", bytesPerLine(chatLines, 240), "bytes");
         report("transcript.relayout_100k_ms", relayoutMilliseconds(lines), "ms");
+    }
+    if (wanted("switch")) {
+        const auto [median, slowTenth] = switchMilliseconds(lines);
+        report("switch.draw_ms_median", median, "ms");
+        report("switch.draw_ms_p90", slowTenth, "ms");
     }
     if (wanted("nicklist"))
         bench::runNickListBenchmarks();

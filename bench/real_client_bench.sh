@@ -7,9 +7,11 @@
 #   real.burst_rss_growth_mb      resident memory the burst added
 #   real.names10k_to_idle_s       a NAMES reply of 10,000 nicks, first byte to idle
 #   real.burst_1000ch_us_per_line the same burst spread over 1,000 channels, microseconds a line
+#   real.idle_cpu_ms_per_min      HalyxIRC alone: CPU time while connected to a quiet server in
+#   real.idle_wakeups_per_min     five channels, and its threads' wake-ups (context switches)
 # Environment: REPS (3), PEER_BENCH (the peer benchmark's folder), PEERS ("halyxirc hexchat"),
 # RESULTS (a folder for the raw JSON lines, default build/real-bench), LINES (200000), HALYXIRC
-# (the binary, default build/halyxirc).
+# (the binary, default build/halyxirc), IDLE_SECONDS (20; 0 skips the idle test).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 PEER_BENCH=${PEER_BENCH:-}
@@ -48,6 +50,22 @@ run_test() {  # run_test PEER TEST CHANNELS REP
     env "${env[@]}" bash "$harness/run_peer.sh" "$peer" "$test" >/dev/null 2>>"$RESULTS/harness.log" || true
 }
 
+IDLE_SECONDS=${IDLE_SECONDS:-20}
+idle_test() {  # idle_test: one idle sample of HalyxIRC on its own X display
+    local dir display xvfb
+    dir=$(mktemp -d -t halyx-idle.XXXXXX)
+    cp -r "$settings/." "$dir/"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$dir/display" >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 1 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+    display=:$(head -1 "$dir/display")
+    DISPLAY=$display python3 "$root/bench/real/idle_probe.py" "$IDLE_SECONDS" \
+        "$HALYXIRC" --folder "$dir" "irc://127.0.0.1:{port}/" >>"$RESULTS/idle.jsonl" 2>>"$RESULTS/harness.log" || true
+    kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true
+    rm -rf "$dir"
+}
+
+: >"$RESULTS/idle.jsonl"
 for rep in $(seq 1 "$REPS"); do
     for spec in "burst 1" "names 1" "burst 1000"; do
         for peer in $PEERS; do
@@ -55,6 +73,9 @@ for rep in $(seq 1 "$REPS"); do
             run_test "$peer" $spec "$rep"
         done
     done
+    if [ "$IDLE_SECONDS" != 0 ] && [[ " $PEERS " == *" halyxirc "* ]]; then
+        idle_test
+    fi
 done
 
 python3 - "$RESULTS" "$run" "$LINES" $PEERS <<'PY'
@@ -84,6 +105,15 @@ for name, unit, label, value in figures:
             print("%s.%s %.3f %s (%d runs, %.3f-%.3f)" % (name, peer, medians[(name, peer)], unit, len(got), min(got), max(got)))
         else:
             print("%s.%s - %s (no successful run)" % (name, peer, unit))
+try:
+    with open("%s/idle.jsonl" % results) as f:
+        idle = [r for r in map(json.loads, f) if r.get("ok")]
+except FileNotFoundError:
+    idle = []
+if idle:
+    for name, key in (("real.idle_cpu_ms_per_min", "cpu_ms"), ("real.idle_wakeups_per_min", "wakeups")):
+        got = [r[key] * 60.0 / r["seconds"] for r in idle]
+        print("%s.halyxirc %.1f (%d runs, %.1f-%.1f)" % (name, statistics.median(got), len(got), min(got), max(got)))
 if "halyxirc" in peers:
     for name, _, _, _ in figures:
         for peer in peers:

@@ -1,6 +1,7 @@
 #include "chat/Transcript.h"
 
 #include <QFontMetrics>
+#include <QHash>
 
 namespace halyx {
 
@@ -79,15 +80,35 @@ void Transcript::setTheme(const Theme &theme)
     Q_EMIT themeChanged();
 }
 
+Transcript::Scratch &Transcript::scratch()
+{
+    static thread_local Scratch shared;
+    return shared;
+}
+
 const Transcript::Fonts &Transcript::fonts() const
 {
-    if (!madeFonts) {
-        Fonts &made = madeFonts.emplace();
-        made.measurer.setTheme(currentTheme);
-        for (int kind = 0; kind < lineKindCount; ++kind)
-            made.lineHeights[std::size_t(kind)] = QFontMetrics(currentTheme.baseFont(LineKind(kind))).height();
-    }
+    if (!madeFonts)
+        madeFonts = sharedFonts(currentTheme);
     return *madeFonts;
+}
+
+std::shared_ptr<const Transcript::Fonts> Transcript::sharedFonts(const Theme &theme)
+{
+    // Fonts stay while a transcript uses them; the GUI thread alone draws and measures.
+    static QHash<QString, std::weak_ptr<const Fonts>> made;
+    QString key;
+    for (int kind = 0; kind < lineKindCount; ++kind)
+        key += theme.baseFont(LineKind(kind)).key() + QLatin1Char('\n');
+    if (std::shared_ptr<const Fonts> found = made.value(key).lock())
+        return found;
+    auto fonts = std::make_shared<Fonts>();
+    fonts->measurer.setTheme(theme);
+    for (int kind = 0; kind < lineKindCount; ++kind)
+        fonts->lineHeights[std::size_t(kind)] = QFontMetrics(theme.baseFont(LineKind(kind))).height();
+    made.removeIf([](const auto &entry) { return entry.value().expired(); });
+    made.insert(key, fonts);
+    return fonts;
 }
 
 Transcript::Look Transcript::look(WordStyle style) const
@@ -120,8 +141,10 @@ void Transcript::addLine(LineKind kind, const QString &line)
         rest.chop(1);
 
     const qsizetype firstNew = wordCount();
-    lineBytes.clear();
-    lineWords.clear();
+    Scratch &work = scratch();
+    // resize(0), not clear(): the buffers keep their memory from line to line.
+    work.lineBytes.resize(0);
+    work.lineWords.clear();
     FormatState state(kind, currentTheme.kind(kind).bold, currentTheme.ignored);
     if (rest.isEmpty())
         appendWord({}, state.style(), 0);
@@ -151,12 +174,12 @@ void Transcript::addLine(LineKind kind, const QString &line)
     if ((index & ((1 << blockBits) - 1)) == 0)
         blocks.push_back({endStart.word, endStart.row, endStart.y});
     const Block &block = blocks[std::size_t(index >> blockBits)];
-    const char *record = storeRecord(lineBytes, lineWords, index);
+    const char *record = storeRecord(work.lineBytes, work.lineWords, index);
     lines.push_back({record, quint32(endStart.word - block.firstWord), quint32(kind)});
-    endStart.word += qint64(lineWords.size());
+    endStart.word += qint64(work.lineWords.size());
     // The new line starts where the last one ended.
     Line &added = lines.back();
-    const int rows = rowsOf(index);
+    const int rows = rowsOf(added, qint64(work.lineWords.size()));
     added.rowsAndKind = (quint32(rows) << 2) | quint32(kind);
     endStart.row += rows;
     endStart.y += qint64(rows) * lineHeight(kind);
@@ -181,16 +204,20 @@ void Transcript::cutIntoWords(QStringView piece, WordStyle style)
 
 void Transcript::appendWord(QStringView wordText, WordStyle style, int width)
 {
-    const qsizetype bytes = appendUtf8(lineBytes, wordText);
-    lineWords.push_back({bytes, qBound(0, width, int(maxStoredWidth)), style.toBits()});
+    Scratch &work = scratch();
+    const qsizetype bytes = appendUtf8(work.lineBytes, wordText);
+    work.lineWords.push_back({bytes, qBound(0, width, int(maxStoredWidth)), style.toBits()});
 }
 
 const char *Transcript::storeRecord(const QByteArray &utf8, const std::vector<PendingWord> &pending, qint64 line)
 {
     using namespace TranscriptRecord;
-    recordBytes.clear();
+    Scratch &work = scratch();
+    QByteArray &recordBytes = work.recordBytes;
+    QByteArray &extras = work.extraBytes;
+    recordBytes.resize(0);
+    extras.resize(0);
     appendVarint(recordBytes, quint32(utf8.size()));
-    recordBytes.append(utf8);
     const char *at = utf8.constData();
     const char *end = at + utf8.size();
     for (std::size_t i = 0; i < pending.size(); ++i) {
@@ -200,16 +227,18 @@ const char *Transcript::storeRecord(const QByteArray &utf8, const std::vector<Pe
         const bool bigWidth = word.width >= int(widthMask);
         recordBytes.append(char((bigWidth ? widthMask : unsigned(word.width)) | (ownLength ? lengthFollows : 0u)
                                 | (newStyle ? styleFollows : 0u)));
-        if (newStyle) {
-            recordBytes.append(char(word.style & 0xFF));
-            recordBytes.append(char(word.style >> 8));
-        }
-        if (ownLength)
-            appendVarint(recordBytes, quint32(word.length));
         if (bigWidth)
             appendVarint(recordBytes, quint32(word.width));
+        if (newStyle) {
+            extras.append(char(word.style & 0xFF));
+            extras.append(char(word.style >> 8));
+        }
+        if (ownLength)
+            appendVarint(extras, quint32(word.length));
         at += word.length;
     }
+    recordBytes.append(utf8);
+    recordBytes.append(extras);
     return text.append(recordBytes.constData(), std::size_t(recordBytes.size()), line);
 }
 
@@ -218,9 +247,6 @@ void Transcript::clear()
     lines.clear();
     blocks.clear();
     text.clear();
-    lineBytes = QByteArray();
-    recordBytes = QByteArray();
-    lineWords = std::vector<PendingWord>();
     head = 0;
     headStart = endStart = Start();
     Q_EMIT cleared();
@@ -263,19 +289,17 @@ bool Transcript::setTextEdges(int newLeft, int newRight)
 
 // Each line starts a row at the left edge; a word that would pass the right edge starts a new row
 // indented by wrapIndent. Widths include trailing spaces, so a space can cause a wrap.
-int Transcript::rowsOf(qint64 line) const
+int Transcript::rowsOf(const Line &line, qint64 words) const
 {
-    const qint64 words = wordsIn(line);
-    WordReader reader(lineAt(line).record);
+    WidthReader reader(line.record);
     int rows = 1;
-    int x = left + reader.next().width;
+    int x = left + reader.next();
     for (qint64 w = 1; w < words; ++w) {
-        const int width = reader.next().width;
-        if (x + width > right) {
+        const int width = reader.next();
+        x += width;
+        if (x > right) {
             ++rows;
             x = left + wrapIndent + width;
-        } else {
-            x += width;
         }
     }
     return rows;
@@ -285,6 +309,7 @@ void Transcript::layoutFrom(qint64 firstLine)
 {
     Start at = startOf(firstLine);
     const qint64 lineTotal = qint64(lines.size());
+    const std::array<int, lineKindCount> heights = fonts().lineHeights;
     for (qint64 index = firstLine; index < lineTotal; ++index) {
         if ((index & ((1 << blockBits) - 1)) == 0) {
             Block &block = blocks[std::size_t(index >> blockBits)];
@@ -292,11 +317,15 @@ void Transcript::layoutFrom(qint64 firstLine)
             block.y = at.y;
         }
         Line &line = lines[std::size_t(index)];
-        const int rows = rowsOf(index);
+        // Word counts do not change: the next line's first word ends this one.
+        const qint64 nextWord = index + 1 < lineTotal
+                                    ? blocks[std::size_t((index + 1) >> blockBits)].firstWord + lineAt(index + 1).wordOffset
+                                    : endStart.word;
+        const int rows = rowsOf(line, nextWord - at.word);
         line.rowsAndKind = (quint32(rows) << 2) | quint32(line.kind());
-        at.word += wordsIn(index);
+        at.word = nextWord;
         at.row += rows;
-        at.y += qint64(rows) * lineHeightOf(line);
+        at.y += qint64(rows) * heights[std::size_t(indexOf(line.kind()))];
     }
     endStart = at;
 }
@@ -309,18 +338,19 @@ void Transcript::remeasure()
     for (qint64 index = head; index < lineTotal; ++index) {
         Line &line = lines[std::size_t(index)];
         const qint64 words = wordsIn(index);
-        WordReader reader(line.record);
-        lineBytes.clear();
-        lineWords.clear();
+        WordReader reader(line.record, words);
+        Scratch &work = scratch();
+        work.lineBytes.resize(0);
+        work.lineWords.clear();
         for (qint64 w = 0; w < words; ++w) {
             const StoredWord &word = reader.next();
             const QString wordText = QString::fromUtf8(word.text, word.length);
-            lineBytes.append(word.text, word.length);
+            work.lineBytes.append(word.text, word.length);
             const int width = fonts().measurer.width(WordStyle::fromBits(word.style), wordText);
-            lineWords.push_back({word.length, qBound(0, width, int(maxStoredWidth)), word.style});
+            work.lineWords.push_back({word.length, qBound(0, width, int(maxStoredWidth)), word.style});
         }
         std::swap(text, measured);
-        line.record = storeRecord(lineBytes, lineWords, index);
+        line.record = storeRecord(work.lineBytes, work.lineWords, index);
         std::swap(text, measured);
     }
     text = std::move(measured);
@@ -416,11 +446,11 @@ qsizetype Transcript::rowOfWord(qsizetype word) const
     const qint64 absolute = headStart.word + word;
     const qint64 line = lineOfWord(absolute);
     const Start start = startOf(line);
-    WordReader reader(lineAt(line).record);
+    WidthReader reader(lineAt(line).record);
     qint64 row = start.row;
-    int x = left + reader.next().width;
+    int x = left + reader.next();
     for (qint64 w = start.word + 1; w <= absolute; ++w) {
-        const int width = reader.next().width;
+        const int width = reader.next();
         if (x + width > right) {
             ++row;
             x = left + wrapIndent + width;
@@ -439,13 +469,13 @@ Transcript::RowInfo Transcript::row(qsizetype index) const
     const Line &stored = lineAt(line);
     const qint64 words = wordsIn(line);
     const qint64 wanted = absolute - start.row;
-    WordReader reader(stored.record);
+    WidthReader reader(stored.record);
     qint64 rowNow = 0;
     qint64 first = 0;
     qint64 end = words;
-    int x = left + reader.next().width;
+    int x = left + reader.next();
     for (qint64 w = 1; w < words; ++w) {
-        const int width = reader.next().width;
+        const int width = reader.next();
         if (x + width > right) {
             ++rowNow;
             x = left + wrapIndent + width;
@@ -509,8 +539,7 @@ Transcript::PlacedWord Transcript::word(qsizetype index) const
 
 std::size_t Transcript::memoryBytes() const
 {
-    return lines.memoryBytes() + blocks.memoryBytes() + text.memoryBytes() + std::size_t(lineBytes.capacity())
-        + std::size_t(recordBytes.capacity()) + lineWords.capacity() * sizeof(PendingWord);
+    return lines.memoryBytes() + blocks.memoryBytes() + text.memoryBytes();
 }
 
 } // namespace halyx

@@ -12,15 +12,15 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <vector>
-#include <optional>
 
 namespace halyx {
 
 // A chat transcript: the words of its lines, their styles and their layout in rows. Words are
 // measured once when added; laying out again (after a resize or a margin change) walks the stored
-// widths. A line is one packed record: its text once (UTF-8, codes taken out), then a byte a word
-// for its width, with the style only where it changes and the length only where the word does not
+// widths. A line is one packed record: a byte a word for its width, its text once (UTF-8, codes
+// taken out), with the style only where it changes and the length only where the word does not
 // simply run through the next space. Rows are not stored: a line keeps how many it takes, and
 // every 64 lines keep where they start, so finding a row or the word under a point is a binary
 // search and a short walk, and a line costs about as much as its text whatever the view's width.
@@ -165,15 +165,26 @@ private:
     class WordReader
     {
     public:
-        explicit WordReader(const char *record);
-        // The next word; every line has at least one, the caller knows how many.
+        // words: how many the record holds (every line has at least one).
+        WordReader(const char *record, qint64 words);
         const StoredWord &next();
 
     private:
         const unsigned char *token;
+        const unsigned char *extra;
         const char *text;
         const char *textEnd;
         StoredWord current;
+    };
+    // Walks only the widths of one record's words: what laying out needs, without the text.
+    class WidthReader
+    {
+    public:
+        explicit WidthReader(const char *record);
+        int next();
+
+    private:
+        const unsigned char *token;
     };
     struct PendingWord
     {
@@ -182,13 +193,24 @@ private:
         quint16 style;
     };
 
+    // The line being added (or measured again), its words and its record: one set reused by
+    // every transcript, so a flood over many chats keeps working in the same warm memory.
+    struct Scratch
+    {
+        QByteArray lineBytes;
+        std::vector<PendingWord> lineWords;
+        QByteArray recordBytes;
+        QByteArray extraBytes;
+    };
+    static Scratch &scratch();
+
     void appendWord(QStringView text, WordStyle style, int width);
     void cutIntoWords(QStringView text, WordStyle style);
     // Packs the words of the line being added (or re-measured) into a record in the store.
     const char *storeRecord(const QByteArray &utf8, const std::vector<PendingWord> &pending, qint64 line);
     // Lays out the lines from the one with absolute index firstLine to the end.
     void layoutFrom(qint64 firstLine);
-    int rowsOf(qint64 line) const;
+    int rowsOf(const Line &line, qint64 words) const;
     void remeasure();
     void dropOldest(qsizetype count);
     Start startOf(qint64 line) const;
@@ -204,15 +226,16 @@ private:
     Theme currentTheme;
     // The theme's fonts and line heights, made when first needed: a transcript that has shown
     // nothing yet needs no font system (a headless client may hold one before any GUI exists).
-    // No default member initializers here: clang cannot construct a nested class that has them
-    // through the std::optional below. emplace() value-initializes, so the heights start at 0.
+    // Transcripts in the same fonts share them: making them measures every printable character
+    // in each font, which a client with a thousand chats would otherwise do a thousand times.
     struct Fonts
     {
         TextMeasurer measurer;
-        std::array<int, lineKindCount> lineHeights;
+        std::array<int, lineKindCount> lineHeights{};
     };
     const Fonts &fonts() const;
-    mutable std::optional<Fonts> madeFonts;
+    static std::shared_ptr<const Fonts> sharedFonts(const Theme &theme);
+    mutable std::shared_ptr<const Fonts> madeFonts;
     std::array<QColor, 16> paletteColours;
     std::array<QColor, lineKindCount> kindColours;
     QColor viewBackground;
@@ -220,9 +243,6 @@ private:
     ChunkedVector<Line> lines;
     ChunkedVector<Block> blocks;
     TextStore text;
-    QByteArray lineBytes;                // the line being added, reused
-    std::vector<PendingWord> lineWords;  // its words, reused
-    QByteArray recordBytes;              // its record, reused
     qint64 head = 0;                     // the oldest line kept (absolute)
     Start headStart;                     // where it starts
     Start endStart;                      // where a next line would start
@@ -247,7 +267,7 @@ void Transcript::forEachWord(qsizetype firstRow, qsizetype lastRow, Visit &&visi
         const Line &stored = lineAt(line);
         const qint64 words = wordsIn(line);
         const int height = lineHeightOf(stored);
-        WordReader reader(stored.record);
+        WordReader reader(stored.record, words);
         qint64 row = start.row;
         int x = left;
         for (qint64 w = 0; w < words; ++w) {
@@ -304,33 +324,56 @@ inline int plainLength(const char *at, const char *end)
     return int(cursor - at);
 }
 
-// A word's token byte: the width (63: a number follows), whether a length follows, whether a
-// style follows.
+// A record: the text's length in bytes, then a token a word, then the text, then what some words
+// add (a style, a length) in word order. Laying out reads the tokens alone.
+// A word's token byte: the width (63: a number follows in the tokens), whether a length follows
+// in the additions, whether a style does.
 inline constexpr unsigned widthMask = 0x3F;
 inline constexpr unsigned lengthFollows = 0x40;
 inline constexpr unsigned styleFollows = 0x80;
 
 } // namespace TranscriptRecord
 
-inline Transcript::WordReader::WordReader(const char *record)
+inline Transcript::WordReader::WordReader(const char *record, qint64 words)
 {
+    using namespace TranscriptRecord;
     auto *at = reinterpret_cast<const unsigned char *>(record);
-    const quint32 textBytes = TranscriptRecord::readVarint(at);
+    const quint32 textBytes = readVarint(at);
+    token = at;
+    for (qint64 w = 0; w < words; ++w)
+        if ((*at++ & widthMask) == widthMask)
+            readVarint(at);
     text = reinterpret_cast<const char *>(at);
     textEnd = text + textBytes;
-    token = reinterpret_cast<const unsigned char *>(textEnd);
+    extra = reinterpret_cast<const unsigned char *>(textEnd);
+}
+
+inline Transcript::WidthReader::WidthReader(const char *record)
+{
+    auto *at = reinterpret_cast<const unsigned char *>(record);
+    TranscriptRecord::readVarint(at);
+    token = at;
+}
+
+inline int Transcript::WidthReader::next()
+{
+    using namespace TranscriptRecord;
+    const unsigned width = *token++ & widthMask;
+    if (width == widthMask) [[unlikely]]
+        return int(readVarint(token));
+    return int(width);
 }
 
 inline const Transcript::StoredWord &Transcript::WordReader::next()
 {
     using namespace TranscriptRecord;
     const unsigned flags = *token++;
-    if (flags & styleFollows) {
-        current.style = quint16(token[0] | (token[1] << 8));
-        token += 2;
-    }
-    current.length = flags & lengthFollows ? int(readVarint(token)) : plainLength(text, textEnd);
     current.width = (flags & widthMask) == widthMask ? int(readVarint(token)) : int(flags & widthMask);
+    if (flags & styleFollows) {
+        current.style = quint16(extra[0] | (extra[1] << 8));
+        extra += 2;
+    }
+    current.length = flags & lengthFollows ? int(readVarint(extra)) : plainLength(text, textEnd);
     current.text = text;
     text += current.length;
     return current;

@@ -187,6 +187,27 @@ TranscriptViewport::Update TranscriptViewport::reset()
     return {Repaint::Whole, 0};
 }
 
+TranscriptViewport::Update TranscriptViewport::refresh()
+{
+    const bool hadBar = barShown;
+    updateScrollBarNeed();
+    // Everything was in sight until now, so the newest line stays in sight.
+    if (!hadBar && barShown)
+        follow = true;
+    if (fitsEntirely())
+        top = 0;
+    else if (follow)
+        placeAtBottom(text.rowCount() - 1);
+    updateVisibleRows();
+    return {Repaint::Whole, 0};
+}
+
+void TranscriptViewport::forgetRows(qsizetype rows)
+{
+    top = qMax<qsizetype>(0, top - rows);
+    lastVisible = qMax<qsizetype>(-1, lastVisible - rows);
+}
+
 // The view follows new lines again exactly when this scroll shows the last row.
 TranscriptViewport::Update TranscriptViewport::scrollToRow(qsizetype row)
 {

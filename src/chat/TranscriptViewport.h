@@ -38,6 +38,11 @@ public:
     Update linesDropped(qsizetype rows);
     // The transcript was cleared or took a new theme: margins again, follow the newest line.
     Update reset();
+    // Lines came and went while nobody looked (a hidden view works nothing out for them): the
+    // first visible row stays, or the newest line stays in sight when the view follows it.
+    Update refresh();
+    // The oldest lines, which took rows rows, were dropped while nobody looked; refresh() follows.
+    void forgetRows(qsizetype rows);
     // The user scrolled so that row should be the first visible one.
     Update scrollToRow(qsizetype row);
 
@@ -59,6 +64,8 @@ public:
 
     // Between transcript y and view y, for the current first visible row.
     int viewY(qint64 transcriptY) const;
+    // The transcript y of the first visible row's top.
+    qint64 topY() const;
     qint64 transcriptY(int viewY) const;
 
 private:
@@ -67,7 +74,6 @@ private:
     void updateScrollBarNeed();
     void placeAtBottom(qsizetype anchorRow);
     void updateVisibleRows();
-    qint64 topY() const;
     int areaHeight() const { return qMax(0, areaBottom - areaTop); }
 
     Transcript &text;

@@ -26,19 +26,71 @@ ChatTextView::ChatTextView(Transcript &transcript, QWidget *parent)
     repaintTimer.setSingleShot(true);
     connect(&repaintTimer, &QTimer::timeout, this, &ChatTextView::flushFrame);
 
-    connect(&transcript, &Transcript::wordsAdded, this, [this](qsizetype first) { apply(viewport.wordsAdded(first)); });
-    connect(&transcript, &Transcript::cleared, this, [this] { apply(viewport.reset()); });
+    connect(&transcript, &Transcript::wordsAdded, this, &ChatTextView::linesAdded);
+    connect(&transcript, &Transcript::cleared, this, [this] {
+        unplacedFrom = -1;
+        apply(viewport.reset());
+    });
     connect(&transcript, &Transcript::linesDropped, this,
-            [this](qsizetype, qsizetype rows, qint64) { apply(viewport.linesDropped(rows)); });
+            [this](qsizetype words, qsizetype rows, qint64) { linesDropped(words, rows); });
     connect(&transcript, &Transcript::themeChanged, this, [this] {
         pictureStale = true;
+        unplacedFrom = -1;
         apply(viewport.reset());
     });
     connect(bar, &QScrollBar::valueChanged, this, &ChatTextView::userScrolled);
     apply(viewport.resize(size()));
 }
 
+const TranscriptViewport &ChatTextView::state() const
+{
+    const_cast<ChatTextView *>(this)->catchUp();
+    return viewport;
+}
+
+void ChatTextView::linesAdded(qsizetype firstWord)
+{
+    if (!isVisible()) {
+        staleWhileHidden = true;
+        return;
+    }
+    if (unplacedFrom < 0)
+        unplacedFrom = firstWord;
+    requestFrame();
+}
+
+void ChatTextView::linesDropped(qsizetype words, qsizetype rows)
+{
+    if (unplacedFrom >= 0)
+        unplacedFrom = qMax<qsizetype>(0, unplacedFrom - words);
+    if (!isVisible()) {
+        viewport.forgetRows(rows);
+        staleWhileHidden = true;
+        return;
+    }
+    apply(viewport.linesDropped(rows));
+}
+
+void ChatTextView::catchUp()
+{
+    if (staleWhileHidden) {
+        staleWhileHidden = false;
+        unplacedFrom = -1;
+        collect(viewport.refresh());
+    } else if (unplacedFrom >= 0) {
+        const qsizetype first = unplacedFrom;
+        unplacedFrom = -1;
+        collect(viewport.wordsAdded(first));
+    }
+}
+
 void ChatTextView::apply(TranscriptViewport::Update update)
+{
+    collect(update);
+    requestFrame();
+}
+
+void ChatTextView::collect(TranscriptViewport::Update update)
 {
     const int width = viewport.usableWidth();
     const QRect area = viewport.textArea();
@@ -58,7 +110,6 @@ void ChatTextView::apply(TranscriptViewport::Update update)
         break;
     }
     scrollBarStale = true;
-    requestFrame();
 }
 
 // Repaints and the scroll bar's update wait for the next frame when the last one was drawn less
@@ -77,6 +128,7 @@ void ChatTextView::requestFrame()
 void ChatTextView::flushFrame()
 {
     repaintTimer.stop();
+    catchUp();
     sinceLastFrame.start();
     if (!pendingRepaint.isEmpty())
         QWidget::update(pendingRepaint);
@@ -101,6 +153,7 @@ void ChatTextView::userScrolled(int value)
 {
     if (syncing)
         return;
+    catchUp();
     // What the user does is drawn at once; only new lines wait for the next frame.
     apply(viewport.scrollToRow(value));
     flushFrame();
@@ -110,8 +163,16 @@ void ChatTextView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     pictureStale = true;
-    apply(viewport.resize(size()));
+    catchUp();
+    collect(viewport.resize(size()));
     flushFrame();
+}
+
+void ChatTextView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (staleWhileHidden)
+        flushFrame();
 }
 
 void ChatTextView::wheelEvent(QWheelEvent *event)
@@ -156,6 +217,8 @@ void ChatTextView::paintBackground(QPainter &painter, const QRect &exposed)
 
 void ChatTextView::paintEvent(QPaintEvent *event)
 {
+    // A paint between frames (an expose, a grab) shows every line added so far.
+    catchUp();
     QPainter painter(this);
     const QRect exposed = event->rect();
     paintBackground(painter, exposed);
@@ -167,8 +230,11 @@ void ChatTextView::paintEvent(QPaintEvent *event)
         return;
     const QFont *currentFont = nullptr;
     QColor currentPen;
+    // Where the first visible row is, found once: every word of the page is placed from it.
+    const qint64 top = viewport.topY();
+    const int areaTop = viewport.textArea().top();
     text.forEachWord(first, last, [&](const Transcript::PlacedWord &word) {
-        const int y = viewport.viewY(word.y);
+        const int y = int(word.y - top) + areaTop;
         const QRect cell(word.x, y, word.width, word.height);
         if (!cell.intersects(exposed) || word.utf8Length == 0)
             return;

@@ -17,8 +17,9 @@ class Transcript;
 // Draws a transcript: the theme's background colour or picture (tiled or stretched, cached until
 // the size changes), the words in their fonts and colours, and a vertical scroll bar on the right
 // that shows only while the rows don't all fit. New lines repaint only what changed, and at most
-// once a frame: during a flood the lines of many socket reads are drawn by one paint, so adding a
-// line costs little more than storing it. The transcript is not owned and must outlive the view.
+// once a frame: during a flood the lines of many socket reads are placed and drawn by one paint,
+// so adding a line costs little more than storing it, and a hidden view does no work for them.
+// The transcript is not owned and must outlive the view.
 class ChatTextView : public QWidget
 {
     Q_OBJECT
@@ -26,12 +27,14 @@ public:
     explicit ChatTextView(Transcript &transcript, QWidget *parent = nullptr);
 
     Transcript &transcript() const { return viewport.transcript(); }
-    const TranscriptViewport &state() const { return viewport; }
+    // What the view shows, with every line added so far worked in.
+    const TranscriptViewport &state() const;
     QScrollBar *scrollBar() const { return bar; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
@@ -40,6 +43,12 @@ private:
     static constexpr int frameMilliseconds = 33;
 
     void apply(TranscriptViewport::Update update);
+    // Adds what an update needs repainted to the next frame.
+    void collect(TranscriptViewport::Update update);
+    void linesAdded(qsizetype firstWord);
+    void linesDropped(qsizetype words, qsizetype rows);
+    // Works the lines added since the last frame (or while hidden) into the viewport.
+    void catchUp();
     void requestFrame();
     void flushFrame();
     void syncScrollBar();
@@ -52,6 +61,10 @@ private:
     bool scrollBarStale = false;
     bool syncing = false;
     QRegion pendingRepaint;
+    // New lines are placed once a frame, not once a line: the first word not yet placed (-1: none).
+    qsizetype unplacedFrom = -1;
+    // Lines came or went while the view was hidden; it works them in when shown again.
+    bool staleWhileHidden = false;
     QTimer repaintTimer;
     QElapsedTimer sinceLastFrame;
     QImage cachedPicture;

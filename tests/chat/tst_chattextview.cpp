@@ -63,6 +63,8 @@ private Q_SLOTS:
     void pictureIsStretched();
     void scrollBarFollowsTheTranscript();
     void userScrollStopsFollowing();
+    void hiddenViewCatchesUpWhenShown_data();
+    void hiddenViewCatchesUpWhenShown();
     void newThemeRepaints();
     void statusChatViewOnTheServerInfoPage();
 };
@@ -209,6 +211,66 @@ void ChatTextViewTest::userScrollStopsFollowing()
     view.scrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
     QVERIFY(view.state().followsBottom());
     QCOMPARE(view.state().lastVisibleWord(), transcript.wordCount() - 1);
+}
+
+// A hidden view works nothing out while lines arrive (or the oldest are dropped); shown again, it
+// shows what a view that watched all along would show.
+void ChatTextViewTest::hiddenViewCatchesUpWhenShown_data()
+{
+    QTest::addColumn<bool>("scrolledBack");
+    QTest::addColumn<int>("lineLimit");
+    QTest::newRow("following") << false << 0;
+    QTest::newRow("following, oldest dropped") << false << 60;
+    QTest::newRow("scrolled back") << true << 0;
+    QTest::newRow("scrolled back, oldest dropped") << true << 60;
+}
+
+void ChatTextViewTest::hiddenViewCatchesUpWhenShown()
+{
+    QFETCH(bool, scrolledBack);
+    QFETCH(int, lineLimit);
+    Theme theme = viewTheme();
+    for (KindLook &look : theme.kinds)
+        look.size = 9;
+    Transcript transcript(theme);
+    transcript.setLineLimit(lineLimit);
+    Transcript watched(theme);
+    watched.setLineLimit(lineLimit);
+    ChatTextView view(transcript);
+    ChatTextView witness(watched);
+    for (ChatTextView *each : {&view, &witness}) {
+        each->resize(300, 120);
+        each->show();
+        QVERIFY(QTest::qWaitForWindowExposed(each));
+    }
+    for (int i = 0; i < 40; ++i) {
+        transcript.addLine(LineKind::Other, QStringLiteral("line %1").arg(i));
+        watched.addLine(LineKind::Other, QStringLiteral("line %1").arg(i));
+    }
+    if (scrolledBack) {
+        for (ChatTextView *each : {&view, &witness}) {
+            QTRY_VERIFY(each->scrollBar()->isVisible());
+            each->scrollBar()->setValue(3);
+        }
+    }
+
+    view.hide();
+    for (int i = 40; i < 100; ++i) {
+        transcript.addLine(LineKind::Other, QStringLiteral("line %1 while hidden").arg(i));
+        watched.addLine(LineKind::Other, QStringLiteral("line %1 while hidden").arg(i));
+    }
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    QCOMPARE(view.state().followsBottom(), !scrolledBack);
+    QCOMPARE(view.state().topRow(), witness.state().topRow());
+    QCOMPARE(view.state().lastVisibleWord(), witness.state().lastVisibleWord());
+    if (!scrolledBack)
+        QCOMPARE(view.state().lastVisibleWord(), transcript.wordCount() - 1);
+    QTRY_COMPARE(view.scrollBar()->maximum(), witness.state().scrollMaximum());
+    QTRY_COMPARE(witness.scrollBar()->maximum(), witness.state().scrollMaximum());
+    QCOMPARE(view.scrollBar()->value(), witness.scrollBar()->value());
+    QCOMPARE(render(view), render(witness));
 }
 
 void ChatTextViewTest::newThemeRepaints()

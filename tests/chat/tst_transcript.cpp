@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+
 using namespace halyx;
 
 namespace {
@@ -85,6 +87,7 @@ private Q_SLOTS:
     void changingEdgesLaysOutWithoutMeasuring();
     void wordUnderAPoint();
     void newThemeMeasuresAgain();
+    void transcriptsInOtherFontsMeasureApart();
     void clearRemovesEverything();
     void lineLimitDropsTheOldestLines_data();
     void lineLimitDropsTheOldestLines();
@@ -401,6 +404,39 @@ void TranscriptTest::newThemeMeasuresAgain()
     QCOMPARE(transcript.word(0).width, QFontMetrics(bigger.baseFont(LineKind::Other)).horizontalAdvance(QStringLiteral("measure ")));
     QVERIFY(transcript.word(0).width > before);
     QCOMPARE(transcript.row(0).height, transcript.lineHeight(LineKind::Other));
+}
+
+// Transcripts share the measurements of the fonts they have in common, never those of others,
+// whichever is made first or lives longer.
+void TranscriptTest::transcriptsInOtherFontsMeasureApart()
+{
+    const QString word = QStringLiteral("ab ");
+    Theme bigger = testTheme();
+    bigger.kind(LineKind::Other).size = 20;
+    Theme bold = testTheme();
+    bold.kind(LineKind::Other).bold = true;
+    auto first = std::make_unique<Transcript>(testTheme());
+    Transcript large(bigger);
+    Transcript heavy(bold);
+    for (Transcript *each : {first.get(), &large, &heavy}) {
+        each->setTextEdges(0, 100000);
+        each->addLine(LineKind::Other, word);
+    }
+    const auto advance = [&](const Theme &theme) {
+        QFont font = theme.baseFont(LineKind::Other);
+        return QFontMetrics(font).horizontalAdvance(word);
+    };
+    QCOMPARE(first->word(0).width, advance(testTheme()));
+    QCOMPARE(large.word(0).width, advance(bigger));
+    QCOMPARE(heavy.word(0).width, advance(bold));
+    QVERIFY(large.lineHeight(LineKind::Other) > first->lineHeight(LineKind::Other));
+
+    first.reset();
+    Transcript again(testTheme());
+    again.setTextEdges(0, 100000);
+    again.addLine(LineKind::Other, word);
+    QCOMPARE(again.word(0).width, advance(testTheme()));
+    QCOMPARE(large.word(0).width, advance(bigger));
 }
 
 void TranscriptTest::clearRemovesEverything()
