@@ -14,7 +14,7 @@ if [ "${HALYX_SANITIZE:-ON}" != "OFF" ]; then
     if command -v ccache >/dev/null; then configure+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
     cmake -S . -B build-sanitize "${configure[@]}" >/dev/null
     cmake --build build-sanitize -j"$(nproc)"
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$PWD/scripts/sanitizer-suppressions/asan.supp"
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
     export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitizer-suppressions/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)" "$@"
