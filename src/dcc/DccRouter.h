@@ -11,7 +11,7 @@ class DccTransfers;
 class DccRouter : public DccRequests
 {
 public:
-    DccRouter(DccChats &chats, DccTransfers &transfers) : chats(chats), transfers(transfers) {}
+    DccRouter(DccChats &dccChats, DccTransfers &dccTransfers) : chats(dccChats), transfers(dccTransfers) {}
 
     void fileOffered(const DccRequest &request) override;
     void resumeAccepted(const DccRequest &request) override;

@@ -339,27 +339,27 @@ void DccTransfers::answerOffer(const DccRequest &request, const QString &name, b
     prompts.askReceiveFile(FileOfferQuestion{nick, name, size, theme, folder},
                            [this, nick, userHost, name, size, address, port](const FileOfferAnswer &reply) {
         asking = false;
-        const QString folder = withSlash(reply.folder.isEmpty() ? settings.fileSaveFolder : reply.folder);
-        const qint64 existing = QFileInfo(folder + name).isFile() ? QFileInfo(folder + name).size() : 0;
+        const QString saveFolder = withSlash(reply.folder.isEmpty() ? settings.fileSaveFolder : reply.folder);
+        const qint64 existing = QFileInfo(saveFolder + name).isFile() ? QFileInfo(saveFolder + name).size() : 0;
         switch (reply.choice) {
         case FileOfferAnswer::Choice::Resume:
-            settings.fileSaveFolder = folder;
+            settings.fileSaveFolder = saveFolder;
             if (existing > 0 && existing < size) {
                 services.sendLine(OutgoingLines::ctcpRequest(
                     nick, DccOffers::resumeBody(DccOffers::resumeNameField(), port, existing)));
-                resumes.push_back({nick, name, folder, size, address, port, existing, services.nowMs()});
+                resumes.push_back({nick, name, saveFolder, size, address, port, existing, services.nowMs()});
                 break;
             }
             if (existing >= size && existing > 0) {
-                services.statusOutput(QStringLiteral("Can't resume ") + name + QStringLiteral(": the file in ") + folder
+                services.statusOutput(QStringLiteral("Can't resume ") + name + QStringLiteral(": the file in ") + saveFolder
                                       + QStringLiteral(" is not smaller than the one offered."));
                 break;
             }
-            startReceiving(nick, name, folder, size, address, port, 0);
+            startReceiving(nick, name, saveFolder, size, address, port, 0);
             break;
         case FileOfferAnswer::Choice::Accept:
-            settings.fileSaveFolder = folder;
-            startReceiving(nick, name, folder, size, address, port, 0);
+            settings.fileSaveFolder = saveFolder;
+            startReceiving(nick, name, saveFolder, size, address, port, 0);
             break;
         case FileOfferAnswer::Choice::IgnoreUser:
             services.ignoreForGood(nick, userHost);

@@ -174,10 +174,10 @@ private Q_SLOTS:
 
     void failedSaveKeepsThePreviousFile()
     {
-        const TempProgramFolder folder;
-        const QString path = folder.path() + QStringLiteral("keep.ini");
+        const TempProgramFolder temp;
+        const QString path = temp.path() + QStringLiteral("keep.ini");
         const QByteArray previous = "[s]\r\nk=old value\r\n";
-        folder.writeFile(QStringLiteral("keep.ini"), previous);
+        temp.writeFile(QStringLiteral("keep.ini"), previous);
         IniFile file(path);
         file.writeString(QStringLiteral("s"), QStringLiteral("k"), QString(4000, QLatin1Char('n')));
 
@@ -195,8 +195,8 @@ private Q_SLOTS:
 
         QVERIFY(!saved_ok);
         QCOMPARE(error, QStringLiteral("Unable to write to ") + path);
-        QCOMPARE(folder.readFile(QStringLiteral("keep.ini")), previous);
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.ini")});
+        QCOMPARE(temp.readFile(QStringLiteral("keep.ini")), previous);
+        QCOMPARE(QDir(temp.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.ini")});
     }
 
     void saveIntoAMissingFolderFails()

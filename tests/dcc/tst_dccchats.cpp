@@ -1,6 +1,6 @@
 // DCC chats between two users' DCC parts over loopback: offers, answers, the prompt and its
 // queue, line framing, the pending list and its expiry, ports.
-#include "DccRig.h"
+#include "support/DccRig.h"
 
 #include "dcc/DccChatLink.h"
 

@@ -1,6 +1,6 @@
 // DCC file transfers between two users' DCC parts over loopback, and against a raw peer socket
 // where the wire itself is checked (acknowledgements, resume positions, sizes over 4 GB).
-#include "DccRig.h"
+#include "support/DccRig.h"
 
 #include "dcc/IncomingTransfer.h"
 #include "dcc/OutgoingTransfer.h"

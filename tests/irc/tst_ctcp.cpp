@@ -1,4 +1,4 @@
-#include "DispatcherRig.h"
+#include "support/DispatcherRig.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -8,7 +8,7 @@
 #include "support/ClientFixture.h"
 #include "support/NgircdServer.h"
 #include "support/ScriptedPeer.h"
-#include "DispatcherRig.h"
+#include "support/DispatcherRig.h"
 
 #include <QTest>
 

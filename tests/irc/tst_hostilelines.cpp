@@ -5,7 +5,7 @@
 #include "net/ServerConnection.h"
 #include "support/ClientFixture.h"
 #include "support/FakeServer.h"
-#include "DispatcherRig.h"
+#include "support/DispatcherRig.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

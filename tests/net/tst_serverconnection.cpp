@@ -385,8 +385,9 @@ void ServerConnectionTest::identOnThePrivilegedPort()
                  qPrintable(fixture.raw().join(u'\n')));
         QVERIFY2(welcome.contains(QStringLiteral("!identname@")), qPrintable(fixture.raw().join(u'\n')));
     } else {
+        // Whoever else holds the port may answer the server's question in our place, so only
+        // the client's own report is checked.
         QCOMPARE(refused.size(), 1);
-        QVERIFY(welcome.contains(QStringLiteral("!~")));
     }
 }
 
