@@ -6,19 +6,9 @@ namespace halyx::DccOffers {
 
 namespace {
 
-bool digitsOnly(QStringView text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 std::optional<quint16> readPort(QStringView text)
 {
-    if (!digitsOnly(text) || text.size() > 5)
+    if (!IpNumber::digitsOnly(text) || text.size() > 5)
         return std::nullopt;
     const uint port = text.toUInt();
     if (port < 1 || port > 65535)
@@ -30,7 +20,7 @@ std::optional<quint16> readPort(QStringView text)
 std::optional<qint64> readSize(const QString &text)
 {
     const QString word = text.trimmed().section(u' ', 0, 0);
-    if (!digitsOnly(word) || word.size() > 18)
+    if (!IpNumber::digitsOnly(word) || word.size() > 18)
         return std::nullopt;
     return word.toLongLong();
 }

@@ -4,8 +4,6 @@
 
 namespace halyx::IpNumber {
 
-namespace {
-
 bool digitsOnly(QStringView text)
 {
     if (text.isEmpty())
@@ -15,8 +13,6 @@ bool digitsOnly(QStringView text)
             return false;
     return true;
 }
-
-} // namespace
 
 QString fromAddress(const QString &dotted)
 {

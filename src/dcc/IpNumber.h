@@ -16,4 +16,8 @@ QString fromAddress(const QString &dotted);
 // 4294967295 (a sign, a fraction, letters or a larger number are refused).
 std::optional<QString> toAddress(const QString &number);
 
+// Whether text is one or more ASCII digits and nothing else (no sign, blank or fraction): the
+// form every number of a DCC offer must have.
+bool digitsOnly(QStringView text);
+
 } // namespace halyx::IpNumber

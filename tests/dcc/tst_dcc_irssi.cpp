@@ -8,6 +8,7 @@
 #include "dcc/IncomingTransfer.h"
 #include "dcc/OutgoingTransfer.h"
 #include "net/ServerConnection.h"
+#include "support/TestFiles.h"
 #include "support/ClientFixture.h"
 #include "support/IrssiPeer.h"
 #include "support/NgircdServer.h"
@@ -23,20 +24,6 @@ namespace {
 
 constexpr int waitMs = 30000;
 
-QByteArray randomBytes(qint64 size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(7);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char(generator.generate());
-    return bytes;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -76,7 +63,7 @@ private Q_SLOTS:
 
     void receiveAFileIrssiSends()
     {
-        const QByteArray bytes = randomBytes(2 * 1024 * 1024 + 333);
+        const QByteArray bytes = randomBytes(2 * 1024 * 1024 + 333, 7);
         halyx->folder().writeFile(QStringLiteral("irssi-out/from_irssi.bin"), bytes);
         irssi->type(QStringLiteral("/dcc send Halyx ") + halyx->folder().path() + QStringLiteral("irssi-out/from_irssi.bin"));
         QTRY_VERIFY_WITH_TIMEOUT(client().dccTransfers().incomingCount() == 1
@@ -90,7 +77,7 @@ private Q_SLOTS:
 
     void sendAFileIrssiAccepts()
     {
-        const QByteArray bytes = randomBytes(3 * 1024 * 1024 + 77);
+        const QByteArray bytes = randomBytes(3 * 1024 * 1024 + 77, 7);
         halyx->folder().writeFile(QStringLiteral("out/for irssi.bin"), bytes);
         type(QStringLiteral("/dcc send irssipeer ") + halyx->folder().path() + QStringLiteral("out/for irssi.bin"));
         const QString saved = irssi->downloadFolder() + QStringLiteral("for_irssi.bin");

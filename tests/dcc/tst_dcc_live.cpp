@@ -11,6 +11,7 @@
 #include "dcc/IncomingTransfer.h"
 #include "dcc/OutgoingTransfer.h"
 #include "net/ServerConnection.h"
+#include "support/TestFiles.h"
 #include "support/ClientFixture.h"
 #include "support/NgircdServer.h"
 #include "support/TranscriptLines.h"
@@ -25,20 +26,6 @@ namespace {
 
 constexpr int waitMs = 20000;
 
-QByteArray randomBytes(qint64 size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(42);
-    for (qint64 i = 0; i < size; ++i)
-        bytes[i] = char(generator.generate());
-    return bytes;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList lines(ChatWindow *window)
 {
