@@ -67,10 +67,10 @@ idle_test() {  # idle_test: one idle sample of HalyxIRC on its own X display
 
 : >"$RESULTS/idle.jsonl"
 for rep in $(seq 1 "$REPS"); do
-    for spec in "burst 1" "names 1" "burst 1000"; do
+    for case_args in "burst 1" "names 1" "burst 1000"; do
         for peer in $PEERS; do
             # shellcheck disable=SC2086
-            run_test "$peer" $spec "$rep"
+            run_test "$peer" $case_args "$rep"
         done
     done
     if [ "$IDLE_SECONDS" != 0 ] && [[ " $PEERS " == *" halyxirc "* ]]; then

@@ -6,10 +6,10 @@ import importlib.util
 import os
 import sys
 
-spec = importlib.util.spec_from_file_location(
+source = importlib.util.spec_from_file_location(
     "peer_fakeircd", os.path.join(os.environ["PEER_BENCH"], "fakeircd.py"))
-server = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(server)
+server = importlib.util.module_from_spec(source)
+source.loader.exec_module(server)
 
 channels = int(os.environ.get("BURST_CHANNELS", "1"))
 if channels > 1:
