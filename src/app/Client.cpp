@@ -13,6 +13,8 @@
 #include "dcc/DccPorts.h"
 #include "dcc/DccRouter.h"
 #include "dcc/DccTransfers.h"
+#include "dcc/FileServer.h"
+#include "dcc/InboundFilters.h"
 #include "irc/CtcpReplies.h"
 #include "irc/Dispatcher.h"
 #include "irc/FloodGuard.h"
@@ -135,7 +137,9 @@ void Client::wireDcc()
     dccPorts = std::make_unique<DccPorts>();
     chats = new DccChats(dccServices, *windowList, *dccPorts, values, deferredPrompts, this);
     transfers = new DccTransfers(dccServices, *dccPorts, values, deferredPrompts, programFolder.path(), this);
-    dccRouter = std::make_unique<DccRouter>(*chats, *transfers);
+    transfers->setSaveFolderFor([this](const QString &name) { return InboundFilters::folderFor(values.fileFilters, name); });
+    sharedFiles = new FileServer(dccServices, *chats, *transfers, *windowList, programFolder.path(), this);
+    dccRouter = std::make_unique<DccRouter>(*chats, *transfers, *sharedFiles);
     // Offers that were never answered and resume requests that were never accepted expire.
     const int expiry = jobs->add(Inquiries::sweepIntervalMs, this, [this] {
         chats->expirePending();
@@ -147,6 +151,7 @@ void Client::wireDcc()
         jobs->stop(expiry);
         chats->closePending();
         transfers->closeAll();
+        sharedFiles->switchOff();
     });
 }
 
@@ -251,10 +256,12 @@ void Client::wireUserLists()
 
 Client::~Client()
 {
-    // The dispatcher goes first, so nothing reaches the DCC part; then the DCC part, whose chats
+    // The dispatcher goes first, so nothing reaches the DCC part; then the file server that uses
+    // the chats and transfers; then the DCC part, whose chats
     // and transfers hand their ports back to the port list while that still exists.
     delete lineDispatcher;
     lineDispatcher = nullptr;
+    delete sharedFiles;
     delete transfers;
     delete chats;
 }

@@ -24,6 +24,7 @@ class DccPorts;
 class DccRouter;
 class DccFileOffers;
 class DccTransfers;
+class FileServer;
 class Dispatcher;
 class FloodGuard;
 class IgnoreAndFloodChecks;
@@ -132,6 +133,7 @@ public:
     // Direct chats and file transfers with other users.
     DccChats &dccChats() { return *chats; }
     DccTransfers &dccTransfers() { return *transfers; }
+    FileServer &fileServer() { return *sharedFiles; }
     // The clock DCC time-outs are measured with (milliseconds); tests replace it.
 
     // Questions and messages for the user; held until the window attaches its dialogs.
@@ -199,6 +201,7 @@ private:
     std::unique_ptr<DccPorts> dccPorts;
     DccChats *chats = nullptr;
     DccTransfers *transfers = nullptr;
+    FileServer *sharedFiles = nullptr;
     std::unique_ptr<DccRouter> dccRouter;
     ChannelList *channels = nullptr;
     Favourites *favourite = nullptr;

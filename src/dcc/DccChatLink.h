@@ -28,6 +28,8 @@ public:
     QString peerAddress() const;
     // Sends text (UTF-8) as it is; false when the connection is closed.
     bool send(const QString &text);
+    // Bytes sent that the peer has not taken yet.
+    qint64 bytesWaiting() const { return socket ? socket->bytesToWrite() : 0; }
     void close();
 
 Q_SIGNALS:

@@ -8,6 +8,7 @@
 #include "chat/WindowList.h"
 #include "dcc/ChatLines.h"
 #include "dcc/DccChatLink.h"
+#include "dcc/DccChatVisits.h"
 #include "dcc/DccOffers.h"
 #include "dcc/DccPorts.h"
 #include "dcc/IpNumber.h"
@@ -15,6 +16,8 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <algorithm>
 
 namespace halyx {
 
@@ -40,6 +43,7 @@ struct DccChats::Pending
     std::unique_ptr<QTcpServer> server;
     std::unique_ptr<QTcpSocket> socket;
     int port = 0;
+    bool visit = false;
 };
 
 DccChats::DccChats(DccServices &dccServices, WindowList &windowList, DccPorts &dccPorts,
@@ -53,6 +57,7 @@ DccChats::DccChats(DccServices &dccServices, WindowList &windowList, DccPorts &d
 {
     // Closing a chat window ends its connection.
     connect(&windows, &WindowList::windowAboutToBeRemoved, this, [this](int, ChatWindow *window) {
+        endVisit(window);
         if (DccChatLink *link = links.take(window))
             delete link;
     });
@@ -68,7 +73,7 @@ bool DccChats::isOwn(const QString &nick) const
     return sameNick(nick, services.ownNickname());
 }
 
-void DccChats::offer(const QString &nick)
+void DccChats::offer(const QString &nick, Purpose purpose)
 {
     if (nick.isEmpty() || isOwn(nick) || windows.findDccChat(nick))
         return;
@@ -79,10 +84,13 @@ void DccChats::offer(const QString &nick)
                               + QStringLiteral(": connect to a server over IPv4 first."));
         return;
     }
-    services.statusOutput(QStringLiteral("Requesting DCC Chat with ") + nick + QStringLiteral("...."));
+    const bool visit = purpose == Purpose::FileServerVisit;
+    if (!visit)
+        services.statusOutput(QStringLiteral("Requesting DCC Chat with ") + nick + QStringLiteral("...."));
     auto entry = std::make_unique<Pending>();
     entry->kind = Pending::Kind::Listening;
     entry->nick = nick;
+    entry->visit = visit;
     entry->createdMs = services.nowMs();
     entry->server = std::make_unique<QTcpServer>();
     entry->port = ports.listen(*entry->server);
@@ -108,11 +116,16 @@ void DccChats::accepted(Pending *entry)
     link->keepPort(ports, entry->port);
     entry->port = 0;
     const QString nick = entry->nick;
+    const bool visit = entry->visit;
     removePending(entry);
     ChatWindow *window = windows.findDccChat(nick);
     if (!window || links.contains(window))
         window = windows.createDccChat(nick, link->peerAddress());
     bind(window, std::move(link));
+    if (visit && visits) {
+        visitWindows.insert(window);
+        visits->visitStarted(window);
+    }
 }
 
 void DccChats::offerReceived(const DccRequest &request)
@@ -228,6 +241,8 @@ void DccChats::lineArrived(ChatWindow *window, const QString &line, bool complet
 {
     const ShownChatLine shown = formatChatLine(window->nick(), line);
     windows.addLine(window, shown.text, LineKind::Other);
+    if (complete && visits && visitWindows.contains(window))
+        visits->visitLine(window, line);
     if (shown.kind == ShownChatLine::Kind::Sound) {
         if (playSound && !shown.sound.isEmpty())
             playSound(shown.sound.toLower());
@@ -237,8 +252,26 @@ void DccChats::lineArrived(ChatWindow *window, const QString &line, bool complet
         services.raiseEvent(window, EventNames::inboundMessage, {window->nick(), line});
 }
 
+void DccChats::endVisit(ChatWindow *window)
+{
+    if (visitWindows.remove(window) && visits)
+        visits->visitEnded(window);
+}
+
+int DccChats::pendingVisitOffers() const
+{
+    return int(std::count_if(pending.begin(), pending.end(), [](const auto &entry) { return entry->visit; }));
+}
+
+qint64 DccChats::bytesWaiting(const ChatWindow *window) const
+{
+    const DccChatLink *link = links.value(window);
+    return link ? link->bytesWaiting() : 0;
+}
+
 void DccChats::linkClosed(ChatWindow *window)
 {
+    endVisit(window);
     windows.addLine(window, terminatedLine, LineKind::Server);
     services.raiseEvent(window, EventNames::dccChatTerminated, {window->nick()});
 }

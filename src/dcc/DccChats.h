@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -18,6 +19,7 @@ namespace halyx {
 
 class ChatWindow;
 class DccChatLink;
+class DccChatVisits;
 class DccPorts;
 class Prompts;
 class WindowList;
@@ -42,8 +44,15 @@ public:
     // Plays a sound file another user names in a chat (only a plain name is passed).
     void setSoundPlayer(std::function<void(const QString &name)> play) { playSound = std::move(play); }
 
+    // Why a chat is offered: the user asked, or the file server's trigger word (a quiet offer
+    // whose chat becomes a visit).
+    enum class Purpose { Chat, FileServerVisit };
+
+    // Who serves the chats that are file-server visits.
+    void setVisits(DccChatVisits *handler) { visits = handler; }
+
     // Offers a chat to nick: listens on a free port and sends the NOTICE and the CTCP offer.
-    void offer(const QString &nick);
+    void offer(const QString &nick, Purpose purpose = Purpose::Chat);
     // A "DCC CHAT chat <ip number> <port>" from another user.
     void offerReceived(const DccRequest &request);
     // Connects to the offer of nick at address and port.
@@ -61,6 +70,10 @@ public:
     DccChatLink *linkOf(const ChatWindow *window) const;
 
     int pendingCount() const { return int(pending.size()); }
+    // File-server offers nobody has answered yet.
+    int pendingVisitOffers() const;
+    // Bytes written to window's connection that the peer has not taken yet.
+    qint64 bytesWaiting(const ChatWindow *window) const;
     bool promptOpen() const { return asking; }
     int queuedOffers() const { return int(queue.size()); }
 
@@ -74,6 +87,7 @@ private:
     void bind(ChatWindow *window, std::unique_ptr<DccChatLink> link);
     void lineArrived(ChatWindow *window, const QString &line, bool complete);
     void linkClosed(ChatWindow *window);
+    void endVisit(ChatWindow *window);
     void promptAnswered();
     bool isOwn(const QString &nick) const;
 
@@ -85,6 +99,8 @@ private:
     std::function<void(const QString &)> playSound;
     std::vector<std::unique_ptr<Pending>> pending;
     QHash<const ChatWindow *, DccChatLink *> links;
+    DccChatVisits *visits = nullptr;
+    QSet<ChatWindow *> visitWindows;
     QList<Message> queue;
     bool asking = false;
 };

@@ -2,6 +2,7 @@
 
 #include "dcc/DccChats.h"
 #include "dcc/DccTransfers.h"
+#include "dcc/FileServer.h"
 
 namespace halyx {
 
@@ -23,6 +24,11 @@ void DccRouter::chatOffered(const DccRequest &request)
 void DccRouter::resumeRequested(const DccRequest &request)
 {
     transfers.resumeRequested(request);
+}
+
+void DccRouter::textReceived(const QString &nick, const QString &text)
+{
+    fileServer.textReceived(nick, text);
 }
 
 void DccRouter::sendSoundFile(const QString &nick, const QString &path)

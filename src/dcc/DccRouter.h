@@ -6,24 +6,28 @@ namespace halyx {
 
 class DccChats;
 class DccTransfers;
+class FileServer;
 
 // Hands the dispatcher's DCC requests to the chats and the transfers.
 class DccRouter : public DccRequests
 {
 public:
-    DccRouter(DccChats &dccChats, DccTransfers &dccTransfers) : chats(dccChats), transfers(dccTransfers) {}
+    DccRouter(DccChats &dccChats, DccTransfers &dccTransfers, FileServer &server)
+        : chats(dccChats), transfers(dccTransfers), fileServer(server)
+    {
+    }
 
     void fileOffered(const DccRequest &request) override;
     void resumeAccepted(const DccRequest &request) override;
     void chatOffered(const DccRequest &request) override;
     void resumeRequested(const DccRequest &request) override;
-    // The file server's trigger word is not served by this version: nothing to do.
-    void textReceived(const QString &, const QString &) override {}
+    void textReceived(const QString &nick, const QString &text) override;
     void sendSoundFile(const QString &nick, const QString &path) override;
 
 private:
     DccChats &chats;
     DccTransfers &transfers;
+    FileServer &fileServer;
 };
 
 } // namespace halyx

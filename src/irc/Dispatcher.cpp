@@ -266,6 +266,9 @@ void Dispatcher::onPrivmsg(const Message &m)
             ctcp->soundFileRequest(m, text);
         return;
     }
+    // The file server's trigger word may begin with "!" as sound requests do.
+    if (dcc)
+        dcc->textReceived(m.nick, text);
     if (soundRequest) {
         ctcp->soundFileRequest(m, text);
         return;
@@ -275,8 +278,6 @@ void Dispatcher::onPrivmsg(const Message &m)
     } else {
         awayAnswered.clear();
     }
-    if (dcc)
-        dcc->textReceived(m.nick, text);
     parts.windows.privateMessageArrived(m.nick, m.userHost, QStringLiteral("<%1> %2").arg(m.nick, text));
 }
 
