@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeView>
@@ -183,6 +184,8 @@ TransferPage::TransferPage(Client &owner, TransferRows::Direction direction, QWi
         connect(view, &QTreeView::doubleClicked, this, [this] { openChosenFile(); });
     }
     buttons->addStretch(1);
+    if (receiving)
+        buttons->addWidget(buildFilterToggle());
 
     auto *layout = new QVBoxLayout(this);
     if (receiving) {
@@ -194,7 +197,41 @@ TransferPage::TransferPage(Client &owner, TransferRows::Direction direction, QWi
                 [this](int id) { client.settings().fileOfferAction = FileOfferAction(id); });
     }
     layout->addLayout(buttons);
+    if (filters)
+        layout->addWidget(filters);
     layout->addWidget(view, 1);
+}
+
+QPushButton *TransferPage::buildFilterToggle()
+{
+    // The inbound file filters: one "pattern folder" line each, kept as typed.
+    filters = new QWidget(this);
+    filters->setObjectName(QStringLiteral("filtersettings"));
+    filters->hide();
+    auto *explanation = new QLabel(QStringLiteral("Enter one filter per line: a pattern, a blank and the folder that files "
+                                                  "matching it are saved in, for example  *.wav /home/me/sounds"),
+                                   filters);
+    explanation->setWordWrap(true);
+    filterText = new QPlainTextEdit(filters);
+    filterText->setObjectName(QStringLiteral("filtermemo"));
+    filterText->setAccessibleName(QStringLiteral("Inbound file filters"));
+    filterText->setPlainText(client.settings().fileFilters.join(u'\n'));
+    connect(filterText, &QPlainTextEdit::textChanged, this, [this] {
+        QStringList lines;
+        for (const QString &line : filterText->toPlainText().split(u'\n'))
+            if (!line.trimmed().isEmpty())
+                lines << line;
+        client.settings().fileFilters = lines;
+    });
+    auto *filterLayout = new QVBoxLayout(filters);
+    filterLayout->setContentsMargins(0, 0, 0, 0);
+    filterLayout->addWidget(explanation);
+    filterLayout->addWidget(filterText);
+
+    auto *toggle = new QPushButton(QStringLiteral("Show Filter Settings"), this);
+    toggle->setCheckable(true);
+    connect(toggle, &QPushButton::toggled, filters, &QWidget::setVisible);
+    return toggle;
 }
 
 QPushButton *TransferPage::button(const QString &caption) const

@@ -9,6 +9,7 @@ class QButtonGroup;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QTreeView;
 
@@ -77,6 +78,8 @@ public:
     QTreeView *list() const { return view; }
     QPushButton *button(const QString &caption) const;
     QButtonGroup *inboundChoice() const { return choice; }
+    // The inbound file filters' text (Receiving page only).
+    QPlainTextEdit *filterField() const { return filterText; }
     // Opens the chosen row's file (Receiving page); false when no finished file is chosen.
     bool openChosenFile();
 
@@ -87,11 +90,14 @@ Q_SIGNALS:
 private:
     QList<int> selectedRows() const;
     void chooseFiles();
+    QPushButton *buildFilterToggle();
 
     Client &client;
     TransferRows::Direction side;
     QTreeView *view;
     QButtonGroup *choice = nullptr;
+    QWidget *filters = nullptr;
+    QPlainTextEdit *filterText = nullptr;
     QString lastNick;
     QString lastFolder;
 };

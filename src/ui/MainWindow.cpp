@@ -11,6 +11,7 @@
 #include "ui/ChannelListPage.h"
 #include "ui/ChatWindowView.h"
 #include "ui/FavouritesPage.h"
+#include "ui/FileServerPage.h"
 #include "ui/FittingSplitter.h"
 #include "ui/MasterArea.h"
 #include "ui/IgnorePage.h"
@@ -78,9 +79,7 @@ MainWindow::MainWindow(Client &owner, QWidget *parent)
     auto *files = new QTabWidget(master);
     files->addTab(new TransferPage(client, TransferRows::Direction::Receiving, files), QStringLiteral("Receiving"));
     files->addTab(new TransferPage(client, TransferRows::Direction::Sending, files), QStringLiteral("Sending"));
-    auto *fileServer = new QWidget(files);
-    fileServer->setObjectName(QStringLiteral("File Server"));
-    files->addTab(fileServer, QStringLiteral("File Server"));
+    files->addTab(new FileServerPage(client.fileServer(), files), QStringLiteral("File Server"));
     master->setGroupPanel(Group::Files, files);
     master->setFrameColour(Colours::toQColor(client.settings().tileFrameColor));
     master->setPanelFactory([this](ChatWindow *window, QWidget *panelParent) {

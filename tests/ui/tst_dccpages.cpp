@@ -3,15 +3,19 @@
 #include "base/StatusLog.h"
 #include "dcc/DccTransfers.h"
 #include "support/ClientFixture.h"
+#include "dcc/FileServer.h"
 #include "ui/DccPages.h"
+#include "ui/FileServerPage.h"
 #include "ui/DccPromptDialogs.h"
 
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -140,6 +144,74 @@ private Q_SLOTS:
         QCOMPARE(page.list()->model()->rowCount(), 0);
         QCOMPARE(transfers.incomingCount(), 0);
         QVERIFY(!page.openChosenFile());
+    }
+
+    void receivingPageEditsTheFilters()
+    {
+        Running run("[FILTERS]\r\ntop=2\r\n0=*.wav /tmp\r\n2=*.mid /tmp\r\n");
+        TransferPage page(run.client(), TransferRows::Direction::Receiving);
+        QPlainTextEdit *filters = page.filterField();
+        QVERIFY(filters);
+        QVERIFY(!filters->isVisibleTo(&page));
+        page.button(QStringLiteral("Show Filter Settings"))->click();
+        QVERIFY(filters->isVisibleTo(&page));
+        QCOMPARE(filters->toPlainText(), QStringLiteral("*.wav /tmp\n*.mid /tmp"));
+        filters->setPlainText(QStringLiteral("*.txt /tmp\n\n*.png /var"));
+        QCOMPARE(run.client().settings().fileFilters, (QStringList{QStringLiteral("*.txt /tmp"), QStringLiteral("*.png /var")}));
+        page.button(QStringLiteral("Show Filter Settings"))->click();
+        QVERIFY(!filters->isVisibleTo(&page));
+    }
+
+    void fileServerPageStartsWithTheDefaults()
+    {
+        Running run;
+        FileServerPage page(run.client().fileServer());
+        QVERIFY(page.offButton()->isChecked());
+        QCOMPARE(page.maxUsersBar()->value(), 5);
+        QCOMPARE(page.maxGetsBar()->value(), 3);
+        QCOMPARE(page.rootField()->text(), run.folder().path() + QStringLiteral("Received Files/"));
+        QCOMPARE(page.keywordField()->text(), QStringLiteral("!FileServe"));
+        page.maxUsersBar()->setValue(12);
+        QCOMPARE(page.maxUsersLabel()->text(), QStringLiteral("12"));
+        QCOMPARE(run.client().fileServer().options().maxUsers, 12);
+        page.maxGetsBar()->setValue(20);
+        QCOMPARE(page.maxGetsLabel()->text(), QStringLiteral("20"));
+        QCOMPARE(run.client().fileServer().options().maxGets, 20);
+    }
+
+    void fileServerPageRefusesAnUnreadableRoot()
+    {
+        Running run;
+        FileServer &server = run.client().fileServer();
+        FileServerPage page(server);
+        page.rootField()->clear();
+        QTest::keyClicks(page.rootField(), run.folder().path() + QStringLiteral("no such folder"));
+        page.onButton()->click();
+        QVERIFY(!server.isOn());
+        QVERIFY(page.offButton()->isChecked());
+        QVERIFY(page.problemLabel()->text().contains(QLatin1String("no such folder")));
+
+        page.rootField()->clear();
+        QTest::keyClicks(page.rootField(), run.folder().path());
+        page.onButton()->click();
+        QVERIFY(server.isOn());
+        QVERIFY(page.problemLabel()->text().isEmpty());
+        // The end of the connection switches it off, and the page follows.
+        server.switchOff();
+        QVERIFY(page.offButton()->isChecked());
+    }
+
+    void fileServerPageListsTheGreetMessages()
+    {
+        Running run;
+        run.folder().writeFile(QStringLiteral("fileserver/b welcome.txt"), "hi");
+        run.folder().writeFile(QStringLiteral("fileserver/a rules.txt"), "rules");
+        run.folder().writeFile(QStringLiteral("fileserver/notes.doc"), "no");
+        FileServerPage page(run.client().fileServer());
+        QCOMPARE(page.greetList()->count(), 2);
+        QCOMPARE(page.greetList()->item(0)->text(), QStringLiteral("a rules.txt"));
+        page.greetList()->setCurrentRow(1);
+        QCOMPARE(run.client().fileServer().options().greetFile, QStringLiteral("b welcome.txt"));
     }
 
     void sendingPageOffersTheChosenFiles()
