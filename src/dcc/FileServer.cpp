@@ -118,8 +118,13 @@ void FileServer::visitStarted(ChatWindow *window)
     if (!greets.isEmpty()) {
         const QString chosen = greets.contains(values.greetFile) ? values.greetFile : greets.first();
         QFile greet(greetFolder() + chosen);
-        if (greet.open(QIODevice::ReadOnly))
-            say(window, QString::fromUtf8(greet.readAll()).remove(QLatin1Char('\r')).split(QLatin1Char('\n')));
+        if (greet.open(QIODevice::ReadOnly)) {
+            QString text = QString::fromUtf8(greet.readAll()).remove(QLatin1Char('\r'));
+            // The LF that ends a text file's last line is that line's end, not one more line.
+            if (text.endsWith(QLatin1Char('\n')))
+                text.chop(1);
+            say(window, text.split(QLatin1Char('\n')));
+        }
     }
     visit->folder = std::make_unique<SharedFolder>(values.rootFolder.trimmed());
     if (!visit->folder->valid()) {

@@ -72,7 +72,7 @@ private Q_SLOTS:
         QVERIFY(QFile::link(host->folder.path() + QStringLiteral("/outside/secret.txt"), root + QStringLiteral("/leak.txt")));
         for (int n = 1; n <= 6; ++n)
             write(root + QStringLiteral("/Many/f%1.bin").arg(n), QByteArray(10, 'x'));
-        write(programFolder + QStringLiteral("fileserver/welcome.txt"), "Welcome to my files\r\nType dir");
+        write(programFolder + QStringLiteral("fileserver/welcome.txt"), "Welcome to my files\r\nType dir\r\n");
         server = std::make_unique<FileServer>(host->services, *host->chats, *host->transfers, host->windows, programFolder);
         server->options().rootFolder = root;
     }
@@ -136,6 +136,7 @@ private Q_SLOTS:
         QVERIFY(heard(QStringLiteral("Type dir")));
         QVERIFY(heard(QStringLiteral("/"), 2));
         const QStringList shown = lines(visitWindow());
+        QCOMPARE(shown.indexOf(QStringLiteral("<Host> /")), shown.indexOf(QStringLiteral("<Host> Type dir")) + 1);
         const qsizetype first = shown.indexOf(QStringLiteral("<Host> /"));
         QCOMPARE(shown.mid(first, 5), (QStringList{QStringLiteral("<Host> /"), QStringLiteral("<Host>  [Many]"),
                                                    QStringLiteral("<Host>  [Music]"), QStringLiteral("<Host>   readme.TXT - 5"),
@@ -161,6 +162,23 @@ private Q_SLOTS:
         QVERIFY(heard(QStringLiteral("/"), 4));
         // "dir " with a blank is no command: nothing answered it.
         QCOMPARE(lines(visitWindow()).count(QStringLiteral("<Host>   readme.TXT - 5")), 2);
+    }
+
+    void withoutAGreetingTheVisitStillLists()
+    {
+        QFile::remove(host->folder.path() + QStringLiteral("/fileserver/welcome.txt"));
+        QVERIFY(!server->switchOn());
+        QVERIFY(startVisit());
+        QVERIFY(heard(QStringLiteral("  readme.TXT - 5")));
+    }
+
+    void aRootThatDisappearsEndsTheVisitStart()
+    {
+        QVERIFY(!server->switchOn());
+        QVERIFY(QDir(root).removeRecursively());
+        QVERIFY(startVisit());
+        QVERIFY(heard(QStringLiteral("Type dir")));
+        QTRY_VERIFY_WITH_TIMEOUT(host->status.contains(QStringLiteral("Can't start FileServer - Invalid Root Folder.")), waitMs);
     }
 
     void theSixthGetIsOverTheLimit()
