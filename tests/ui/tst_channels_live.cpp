@@ -10,6 +10,7 @@
 #include "support/ScriptedPeer.h"
 #include "tools/ChannelList.h"
 #include "tools/Favourites.h"
+#include "tools/ServerTree.h"
 #include "ui/ChannelListPage.h"
 #include "ui/FavouritesPage.h"
 
@@ -167,6 +168,27 @@ private Q_SLOTS:
         QVERIFY(client().settings().joinOnInvite);
         peer.sendLine(QStringLiteral("INVITE Halyx #room050"));
         QTRY_VERIFY_WITH_TIMEOUT(client().windows().findChannel(QStringLiteral("#room050")) != nullptr, waitMs);
+    }
+
+    // A second user whose server entry lists commands: after the login they join a channel and
+    // fetch the channel list with no hand on the keyboard.
+    void connectCommandsRunAfterLogin()
+    {
+        ClientFixture second(QStringList{QStringLiteral("Commander")});
+        second.setServer(server.host(), QString::number(server.port()));
+        second.start();
+        ServerTree &tree = second.client().serverTree();
+        const QModelIndex entry = tree.index(0, 0, tree.index(0, 0, tree.rootIndex()));
+        for (const QString &command : {QStringLiteral("/join #room060"), QStringLiteral("list")})
+            QVERIFY(tree.setData(tree.addCommand(entry), ServerTree::commandLabel() + u' ' + command));
+        second.connectToServer();
+        QTRY_VERIFY_WITH_TIMEOUT(second.client().windows().findChannel(QStringLiteral("#room060")) != nullptr, waitMs);
+        ChannelList &list = second.client().channelList();
+        QTRY_VERIFY_WITH_TIMEOUT(!list.isBusy() && list.received() >= channelTotal, waitMs);
+        // The commands went out after the login, in their order.
+        const QStringList sent = second.raw().filter(QRegularExpression(QStringLiteral("^> (JOIN|LIST|MODE Commander)")));
+        QCOMPARE(sent.mid(0, 3), (QStringList{"> MODE Commander -i", "> JOIN #room060", "> LIST"}));
+        QVERIFY(second.status().contains(QStringLiteral("Connect command: /list")));
     }
 };
 
