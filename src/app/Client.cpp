@@ -104,7 +104,8 @@ void Client::wireConnectCommands()
                 continue;
             if (!line.startsWith(u'/'))
                 line.prepend(u'/');
-            status->add(QStringLiteral("Connect command: ") + line);
+            // Only the command's name: its words may hold a password ("/msg NickServ identify ...").
+            status->add(QStringLiteral("Connect command: ") + line.section(u' ', 0, 0));
             interpreter.interpret(nullptr, ChatKind::Channel, QString(), FormatCodes::toWire(line));
         }
     });

@@ -675,6 +675,8 @@ int ServerTree::addImported(const QString &nodeName, const QList<ImportedServer>
         auto entry = makeNode(server.description, ServerNodeKind::Server);
         entry->insert(0, makeNode(QStringLiteral("HOST: ") + server.host.trimmed(), ServerNodeKind::HostLine));
         entry->insert(1, makeNode(QStringLiteral("PORT: ") + server.port.trimmed(), ServerNodeKind::PortLine));
+        for (const QString &command : server.commands)
+            entry->insert(entry->childCount(), makeNode(commandLabel() + u' ' + command.trimmed(), ServerNodeKind::CommandLine));
         parentNode->insert(parentNode->childCount(), std::move(entry));
         ++added;
     }

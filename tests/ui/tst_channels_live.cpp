@@ -189,6 +189,7 @@ private Q_SLOTS:
         const QStringList sent = second.raw().filter(QRegularExpression(QStringLiteral("^> (JOIN|LIST|MODE Commander)")));
         QCOMPARE(sent.mid(0, 3), (QStringList{"> MODE Commander -i", "> JOIN #room060", "> LIST"}));
         QVERIFY(second.status().contains(QStringLiteral("Connect command: /list")));
+        QVERIFY(second.status().contains(QStringLiteral("Connect command: /join")));
     }
 };
 
