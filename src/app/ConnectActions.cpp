@@ -65,6 +65,8 @@ void ConnectActions::connectToLink(const IrcLink &link)
     portChooser.choose(link.host, QString::number(link.port));
     open({link.host, link.host, link.port});
     joinAfterLogin = link.channel;
+    // A link to a server of the list runs that entry's commands too.
+    commandsAfterLogin = tree.commandsFor(link.host, link.port);
 }
 
 void ConnectActions::open(const ServerTarget &target)

@@ -107,7 +107,7 @@ public:
 
     std::optional<ServerEntry> serverAt(const QModelIndex &index) const;
     // The connect commands of the first server entry for host (any case) whose port list holds
-    // port: for connections that did not start from the tree (recent servers).
+    // port: for connections that did not start from the tree (recent servers, irc:// links).
     QStringList commandsFor(const QString &host, int port) const;
 
     // Adds a top-level folder named nodeName holding the servers (under a folder per network

@@ -2,6 +2,7 @@
 // List page fetches, filters and re-filters them and joins one; the Favorite Channels page joins
 // by name with a key, joins favourites and invites the peer.
 #include "app/Client.h"
+#include "app/ConnectActions.h"
 #include "chat/ChatWindow.h"
 #include "chat/WindowList.h"
 #include "net/ServerConnection.h"
@@ -10,6 +11,7 @@
 #include "support/ScriptedPeer.h"
 #include "tools/ChannelList.h"
 #include "tools/Favourites.h"
+#include "tools/IrcLink.h"
 #include "tools/ServerTree.h"
 #include "ui/ChannelListPage.h"
 #include "ui/FavouritesPage.h"
@@ -190,6 +192,20 @@ private Q_SLOTS:
         QCOMPARE(sent.mid(0, 3), (QStringList{"> MODE Commander -i", "> JOIN #room060", "> LIST"}));
         QVERIFY(second.status().contains(QStringLiteral("Connect command: /list")));
         QVERIFY(second.status().contains(QStringLiteral("Connect command: /join")));
+
+        // From the recent servers and from an irc:// link the entry of the same host and port
+        // brings its commands along.
+        for (const bool fromLink : {false, true}) {
+            second.client().connectActions().disconnectFromServer();
+            QTRY_VERIFY_WITH_TIMEOUT(second.client().connection().state() == ConnectionState::Disconnected, waitMs);
+            QVERIFY(second.client().windows().findChannel(QStringLiteral("#room060")) == nullptr);
+            if (fromLink)
+                second.client().connectActions().connectToLink(
+                    *IrcLink::parse(QStringLiteral("irc://%1:%2/").arg(server.host()).arg(server.port())));
+            else
+                second.client().connectActions().connectToRecent(0);
+            QTRY_VERIFY_WITH_TIMEOUT(second.client().windows().findChannel(QStringLiteral("#room060")) != nullptr, waitMs);
+        }
     }
 };
 
