@@ -1,11 +1,13 @@
 #include "app/Client.h"
 
+#include "base/ChatKind.h"
 #include "base/Clock.h"
 #include "base/EventNames.h"
 #include "base/Events.h"
 #include "base/IniFile.h"
 #include "base/Scheduler.h"
 #include "base/StatusLog.h"
+#include "chat/FormatCodes.h"
 #include "chat/Identity.h"
 #include "chat/Transcript.h"
 #include "chat/WindowList.h"
@@ -74,6 +76,7 @@ Client::Client(const ProgramFolder &folder, Clock &clock, QObject *parent)
     wireInquiries();
     wireChannelList();
     wireScripting();
+    wireConnectCommands();
 }
 
 void Client::wireChannelList()
@@ -89,6 +92,24 @@ void Client::wireChannelList()
     connect(serverConnection, &ServerConnection::disconnecting, channels, [this] {
         if (channels->isBusy())
             channels->finish();
+    });
+}
+
+void Client::wireConnectCommands()
+{
+    // A server entry's commands run as if typed, after the login; a line without its slash is
+    // still a command, never a message to someone.
+    connect(connectors, &ConnectActions::connectCommandsDue, this, [this](const QStringList &commands) {
+        for (const QString &command : commands) {
+            QString line = command.trimmed();
+            if (line.isEmpty())
+                continue;
+            if (!line.startsWith(u'/'))
+                line.prepend(u'/');
+            // Only the command's name: its words may hold a password ("/msg NickServ identify ...").
+            status->add(QStringLiteral("Connect command: ") + line.section(u' ', 0, 0));
+            interpreter.interpret(nullptr, ChatKind::Channel, QString(), FormatCodes::toWire(line));
+        }
     });
 }
 
@@ -113,6 +134,8 @@ bool Client::applyImport(const ImportResult &result)
         values.email = *result.email;
     if (result.identName)
         values.identName = *result.identName;
+    if (result.realName || result.email || result.identName)
+        Q_EMIT userDetailsChanged();
     if (!result.nicknames.isEmpty())
         ownIdentity->setNicknames(result.nicknames, result.nicknames.constFirst());
     // Watched nicknames and favourites are added to the user's own, never put in their place.
@@ -324,7 +347,7 @@ void Client::loadServerTree()
 {
     const QString path = programFolder.filePath(ServerTree::fileName());
     if (!servers->load(path))
-        deferredPrompts.inform(ServerTree::missingFileMessage());
+        deferredPrompts.inform(ServerTree::blankListNotice());
     servers->restoreSelection(values.serverTreeBookmark);
 }
 

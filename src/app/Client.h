@@ -153,6 +153,8 @@ Q_SIGNALS:
     void started();
     void shuttingDown();
     void aliasesChanged();
+    // The name, e-mail or ident name changed outside the You page (an import).
+    void userDetailsChanged();
 
 private:
     void collectSettings();
@@ -163,6 +165,7 @@ private:
     void wireDcc();
     void wireChannelList();
     void wireScripting();
+    void wireConnectCommands();
 
     ProgramFolder programFolder;
     Phase currentPhase = Phase::Created;

@@ -39,6 +39,7 @@ void ConnectActions::connectToSelected()
         return;
     }
     open({entry->description, entry->host, portChooser.choose(entry->host, entry->ports)});
+    commandsAfterLogin = entry->commands;
 }
 
 void ConnectActions::connectToRecent(int n)
@@ -54,6 +55,7 @@ void ConnectActions::connectToRecent(int n)
     }
     portChooser.choose(server.host, server.port);
     open({server.description, server.host, server.port.toInt()});
+    commandsAfterLogin = tree.commandsFor(server.host, server.port.toInt());
 }
 
 void ConnectActions::connectToLink(const IrcLink &link)
@@ -63,11 +65,14 @@ void ConnectActions::connectToLink(const IrcLink &link)
     portChooser.choose(link.host, QString::number(link.port));
     open({link.host, link.host, link.port});
     joinAfterLogin = link.channel;
+    // A link to a server of the list runs that entry's commands too.
+    commandsAfterLogin = tree.commandsFor(link.host, link.port);
 }
 
 void ConnectActions::open(const ServerTarget &target)
 {
     joinAfterLogin.clear();
+    commandsAfterLogin.clear();
     connection.open(target, profile());
 }
 
@@ -121,6 +126,9 @@ void ConnectActions::loggedIn(const QString &nickname)
     if (!joinAfterLogin.isEmpty())
         connection.sendLine(OutgoingLines::join(joinAfterLogin));
     joinAfterLogin.clear();
+    // Kept until the next Connect, so a login again to the same server runs them again.
+    if (!commandsAfterLogin.isEmpty())
+        Q_EMIT connectCommandsDue(commandsAfterLogin);
 }
 
 } // namespace halyx

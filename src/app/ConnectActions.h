@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace halyx {
 
@@ -44,6 +45,10 @@ public:
 
     static QString invalidPortText(const QString &ports) { return QStringLiteral("You have specified an invalid Port: ") + ports; }
 
+Q_SIGNALS:
+    // The login is complete: the server entry's connect commands are to run, in order.
+    void connectCommandsDue(const QStringList &commands);
+
 private:
     void open(const ServerTarget &target);
     void loggedIn(const QString &nickname);
@@ -56,6 +61,7 @@ private:
     Prompts &prompts;
     PortChooser portChooser;
     QString joinAfterLogin;
+    QStringList commandsAfterLogin;
 };
 
 } // namespace halyx

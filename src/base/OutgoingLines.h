@@ -106,6 +106,8 @@ inline QString userhost(const QString &nick) { return QStringLiteral("USERHOST "
 inline QString ison(const QStringList &nicks) { return QStringLiteral("ISON ") + nicks.join(u' '); }
 inline QString nick(const QString &nickname) { return QStringLiteral("NICK ") + nickname; }
 inline QString list() { return QStringLiteral("LIST"); }
+// LIST with the parameters the user gave (a channel mask, a server's own filters).
+inline QString list(const QString &parameters) { return parameters.isEmpty() ? list() : list() + u' ' + parameters; }
 // Asks only for channels whose user count lies in the range, for servers that filter themselves.
 inline QString listByUsers(int minimum, int maximum)
 {

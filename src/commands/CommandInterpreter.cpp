@@ -75,6 +75,7 @@ QStringList CommandInterpreter::helpText()
         QStringLiteral("  /mode nickorchannel mode argument -  Sets mode in nickorchannel"),
         QStringLiteral("  /sound soundfile  -  Plays soundfile (.wav or .mid) in current Chat"),
         QStringLiteral("  /names #channelname  - List the users in #channelname"),
+        QStringLiteral("  /list  -  Fills the Channel List page with the server's channels"),
         QStringLiteral("  /statusclear  -  Clears the status list"),
         QStringLiteral("  /dns nickname  -  Gets the IP address for nickname"),
         QStringLiteral("  /notice nickorchannel message  -  Sends a Notice to nick or channel"),
@@ -301,6 +302,10 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
         {"/sound", false, [server](I &i, H &h, const C &c, const QString &rest) {
              i.show(c.chat, QStringLiteral("* %1 Plays %2").arg(h.ownNickname(), rest), server);
              h.sendLine(OutgoingLines::sound(c.target, rest));
+         }},
+        {"/list", false, [](I &, H &h, const C &, const QString &rest) {
+             // The replies fill the Channel List page, whoever asked.
+             h.sendLine(OutgoingLines::list(rest.trimmed()));
          }},
         {"/names", false, [server](I &i, H &h, const C &c, const QString &rest) {
              const QString name = rest.trimmed();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 namespace halyx::Importer {
@@ -157,7 +158,7 @@ void readOldHalyx(Source source, const QString &folder, ImportResult &result)
                 break;
             const QStringList fields = master->readString(QStringLiteral("SERVERS"), key, QString()).split(u'|');
             if (fields.size() >= 4 && !fields.at(1).trimmed().isEmpty())
-                result.servers << ImportedServer{QString(), fields.at(0).trimmed(), fields.at(1).trimmed(), fields.at(3).trimmed()};
+                result.servers << ImportedServer{QString(), fields.at(0).trimmed(), fields.at(1).trimmed(), fields.at(3).trimmed(), {}};
         }
         return;
     }
@@ -170,12 +171,13 @@ void readOldHalyx(Source source, const QString &folder, ImportResult &result)
         };
         if (!own->contains(QStringLiteral("SERVERS"), QString::number(i) + QStringLiteral("serverhostname")))
             break;
-        result.servers << ImportedServer{QString(), field("serverdescription"), field("serverhostname"), field("serverport")};
+        result.servers << ImportedServer{QString(), field("serverdescription"), field("serverhostname"), field("serverport"), {}};
     }
 }
 
 // servlist.conf: blocks of "N=network" followed by "S=host/port" servers, "J=" channels,
-// "I=", "i=" nicknames and "R=" the real name. hexchat.conf holds the global nicknames.
+// "C=" connect commands, "I=", "i=" nicknames and "R=" the real name. hexchat.conf holds the
+// global nicknames.
 void readHexChat(const QString &folder, ImportResult &result)
 {
     const QString text = readText(QDir(folder).filePath(QStringLiteral("servlist.conf")));
@@ -194,6 +196,7 @@ void readHexChat(const QString &folder, ImportResult &result)
             result.identName = value;
     }
     QString network;
+    QHash<QString, QStringList> commands; // by network
     for (const QString &line : text.split(u'\n')) {
         if (line.size() < 2 || line.at(1) != u'=')
             continue;
@@ -206,9 +209,13 @@ void readHexChat(const QString &folder, ImportResult &result)
             const qsizetype slash = value.indexOf(u'/');
             QString port = slash < 0 ? QStringLiteral("6667") : value.mid(slash + 1);
             port.remove(u'+'); // "+port" marks TLS
-            result.servers << ImportedServer{network, network + QStringLiteral(" - ") + value.left(slash), value.left(slash), port};
+            result.servers << ImportedServer{network, network + QStringLiteral(" - ") + value.left(slash), value.left(slash), port, {}};
             break;
         }
+        case 'C':
+            if (!value.isEmpty())
+                commands[network] << value;
+            break;
         case 'J':
             for (const QString &channel : value.section(u' ', 0, 0).split(u',', Qt::SkipEmptyParts))
                 result.favouriteChannels << channel;
@@ -226,6 +233,9 @@ void readHexChat(const QString &folder, ImportResult &result)
             break;
         }
     }
+    // A network's commands follow its servers in the file; every server of it runs them.
+    for (ImportedServer &server : result.servers)
+        server.commands = commands.value(server.network);
 }
 
 // The irssi config: servers = ( { address = "..."; chatnet = "..."; port = "..."; }, ... );
@@ -266,7 +276,7 @@ void readIrssi(const QString &folder, ImportResult &result)
             continue;
         const QString network = server.value(QStringLiteral("chatnet"));
         result.servers << ImportedServer{network, network.isEmpty() ? host : network + QStringLiteral(" - ") + host, host,
-                                         server.value(QStringLiteral("port"), QStringLiteral("6667"))};
+                                         server.value(QStringLiteral("port"), QStringLiteral("6667")), {}};
     }
     for (const auto &channel : entries(block(QStringLiteral("channels"))))
         if (!channel.value(QStringLiteral("name")).isEmpty())
@@ -322,7 +332,7 @@ QList<ImportedServer> publicNetworks()
 {
     const auto net = [](const char *network, const char *host) {
         return ImportedServer{QLatin1String(network), QLatin1String(network) + QStringLiteral(" - ") + QLatin1String(host),
-                              QLatin1String(host), QStringLiteral("6667")};
+                              QLatin1String(host), QStringLiteral("6667"), {}};
     };
     return {net("Libera.Chat", "irc.libera.chat"), net("OFTC", "irc.oftc.net"),        net("EFnet", "irc.efnet.org"),
             net("IRCnet", "open.ircnet.net"),      net("Undernet", "irc.undernet.org"), net("DALnet", "irc.dal.net"),

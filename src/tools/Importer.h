@@ -15,6 +15,7 @@ struct ImportedServer
     QString description;
     QString host;
     QString port;
+    QStringList commands; // run after the login, as the other client did
     bool operator==(const ImportedServer &) const = default;
 };
 

@@ -129,7 +129,9 @@ void ServerTree::assignKinds(Node *node, bool isRoot)
         node->kind = ServerNodeKind::Server;
         for (int i = 0; i < node->childCount(); ++i) {
             Node *line = node->child(i);
-            line->kind = i == 0 ? ServerNodeKind::HostLine : ServerNodeKind::PortLine;
+            line->kind = i == 0                                  ? ServerNodeKind::HostLine
+                         : i > 1 && line->text.startsWith(commandLabel()) ? ServerNodeKind::CommandLine
+                                                                          : ServerNodeKind::PortLine;
             // Data lines have no children of their own; anything below them is kept as folders.
             for (const auto &below : line->children)
                 assignKinds(below.get(), false);
@@ -206,7 +208,8 @@ ServerTree::Picture ServerTree::picture(const QModelIndex &index) const
     case ServerNodeKind::Root: return Picture::Root;
     case ServerNodeKind::Server: return Picture::Server;
     case ServerNodeKind::HostLine:
-    case ServerNodeKind::PortLine: return Picture::DataLine;
+    case ServerNodeKind::PortLine:
+    case ServerNodeKind::CommandLine: return Picture::DataLine;
     case ServerNodeKind::Folder: break;
     }
     if (node->children.empty())
@@ -227,12 +230,22 @@ ServerTreeActions ServerTree::actionsFor(const QModelIndex &index) const
         return actions;
     case ServerNodeKind::HostLine:
     case ServerNodeKind::PortLine:
+        actions.addCommand = true;
         return actions;
+    case ServerNodeKind::CommandLine: {
+        // Command lines move among themselves, below the host and port lines.
+        actions.addCommand = actions.remove = true;
+        const int row = node->row();
+        actions.moveUp = row > 2;
+        actions.moveDown = row + 1 < node->parent->childCount();
+        return actions;
+    }
     case ServerNodeKind::Folder:
         actions.addFolder = level(index) <= maxParentLevelForFolder;
         actions.addServer = true;
         break;
     case ServerNodeKind::Server:
+        actions.addCommand = true;
         break;
     }
     actions.remove = true;
@@ -297,6 +310,20 @@ QModelIndex ServerTree::moveUp(const QModelIndex &index)
     endMoveRows();
     Q_EMIT actionsChanged();
     return this->index(row - 1, 0, parentIndex);
+}
+
+QModelIndex ServerTree::addCommand(const QModelIndex &index)
+{
+    if (!actionsFor(index).addCommand)
+        return {};
+    const QModelIndex server = kind(index) == ServerNodeKind::Server ? index : index.parent();
+    Node *entry = nodeAt(server);
+    const int row = entry->childCount();
+    beginInsertRows(server, row, row);
+    entry->insert(row, makeNode(commandLabel() + u' ', ServerNodeKind::CommandLine));
+    endInsertRows();
+    Q_EMIT actionsChanged();
+    return this->index(row, 0, server);
 }
 
 QModelIndex ServerTree::moveDown(const QModelIndex &index)
@@ -395,8 +422,39 @@ std::optional<ServerEntry> ServerTree::serverAt(const QModelIndex &index) const
     ServerEntry entry;
     entry.description = node->parent->text + QStringLiteral(" - ") + node->text;
     entry.host = node->children.front()->text.mid(6);
-    entry.ports = node->children.back()->text.mid(6);
+    entry.ports = node->children.size() > 1 ? node->child(1)->text.mid(6) : QString();
+    for (const auto &line : node->children) {
+        if (line->kind != ServerNodeKind::CommandLine)
+            continue;
+        const QString command = line->text.mid(commandLabel().size()).trimmed();
+        if (!command.isEmpty())
+            entry.commands << command;
+    }
     return entry;
+}
+
+QStringList ServerTree::commandsFor(const QString &host, int port) const
+{
+    const QString wantedHost = host.trimmed();
+    const QString wantedPort = QString::number(port);
+    std::optional<ServerEntry> found;
+    const std::function<void(const Node *)> walk = [&](const Node *node) {
+        if (found)
+            return;
+        if (node->kind == ServerNodeKind::Server) {
+            const std::optional<ServerEntry> entry = serverAt(indexOf(node));
+            if (entry && entry->host.trimmed().compare(wantedHost, Qt::CaseInsensitive) == 0) {
+                const QStringList ports = entry->ports.split(u',');
+                if (std::any_of(ports.cbegin(), ports.cend(), [&](const QString &p) { return p.trimmed() == wantedPort; }))
+                    found = entry;
+            }
+            return;
+        }
+        for (const auto &child : node->children)
+            walk(child.get());
+    };
+    walk(top.get());
+    return found ? found->commands : QStringList();
 }
 
 int ServerTree::absoluteIndex(const QModelIndex &index) const
@@ -536,9 +594,12 @@ bool ServerTree::setData(const QModelIndex &index, const QVariant &value, int ro
             return false;
         break;
     case ServerNodeKind::HostLine:
-    case ServerNodeKind::PortLine: {
+    case ServerNodeKind::PortLine:
+    case ServerNodeKind::CommandLine: {
         // A data line keeps its label; a text without it leaves the old line as it was.
-        const QString label = node->kind == ServerNodeKind::HostLine ? hostLabel() : portLabel();
+        const QString label = node->kind == ServerNodeKind::HostLine ? hostLabel()
+                              : node->kind == ServerNodeKind::PortLine ? portLabel()
+                                                                       : commandLabel();
         if (!text.startsWith(label))
             return false;
         if (text.size() == label.size() || text.at(label.size()) != u' ')
@@ -614,6 +675,8 @@ int ServerTree::addImported(const QString &nodeName, const QList<ImportedServer>
         auto entry = makeNode(server.description, ServerNodeKind::Server);
         entry->insert(0, makeNode(QStringLiteral("HOST: ") + server.host.trimmed(), ServerNodeKind::HostLine));
         entry->insert(1, makeNode(QStringLiteral("PORT: ") + server.port.trimmed(), ServerNodeKind::PortLine));
+        for (const QString &command : server.commands)
+            entry->insert(entry->childCount(), makeNode(commandLabel() + u' ' + command.trimmed(), ServerNodeKind::CommandLine));
         parentNode->insert(parentNode->childCount(), std::move(entry));
         ++added;
     }

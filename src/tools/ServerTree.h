@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QPersistentModelIndex>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -12,7 +13,8 @@ namespace halyx {
 class Prompts;
 struct ImportedServer;
 
-enum class ServerNodeKind { Root, Folder, Server, HostLine, PortLine };
+// A server entry holds a host line, a port line, then any number of connect command lines.
+enum class ServerNodeKind { Root, Folder, Server, HostLine, PortLine, CommandLine };
 
 // A server entry as Connect reads it: "folder - server" description, host and port list.
 struct ServerEntry
@@ -20,6 +22,8 @@ struct ServerEntry
     QString description;
     QString host;
     QString ports;
+    // Commands run after the login (each as typed: "/join #linux").
+    QStringList commands;
 };
 
 // Which tool buttons the selected node allows.
@@ -31,6 +35,7 @@ struct ServerTreeActions
     bool remove = false;
     bool moveUp = false;
     bool moveDown = false;
+    bool addCommand = false;
     bool operator==(const ServerTreeActions &) const = default;
 };
 
@@ -51,9 +56,17 @@ public:
     static QString newServerText() { return QStringLiteral("-- NEW SERVER --"); }
     static QString hostLabel() { return QStringLiteral("HOST:"); }
     static QString portLabel() { return QStringLiteral("PORT:"); }
+    static QString commandLabel() { return QStringLiteral("COMMAND:"); }
     static QString missingFileMessage()
     {
         return QStringLiteral("Server List not found (hlxsrvs.txt).  A blank Server List was created instead.");
+    }
+    // What a first start shows: the blank list, and where a newcomer finds servers to start with.
+    static QString blankListNotice()
+    {
+        return missingFileMessage()
+               + QStringLiteral("\n\nPress \"Import\" on the Servers page to bring in the servers of another IRC client, "
+                                "or a list of well-known public networks.");
     }
     // Folders may be made under nodes of this level or less (the root is level 0).
     static constexpr int maxParentLevelForFolder = 3;
@@ -79,6 +92,9 @@ public:
     QModelIndex addServer(const QModelIndex &under);
     QModelIndex moveUp(const QModelIndex &index);
     QModelIndex moveDown(const QModelIndex &index);
+    // Appends an empty connect command line to the server entry of index (the entry or one of
+    // its lines) and returns it, ready to be edited.
+    QModelIndex addCommand(const QModelIndex &index);
 
     // A folder or server may be dropped onto the root or a folder that is not itself, its
     // parent, or one of its own descendants.
@@ -90,6 +106,9 @@ public:
     static QString deleteQuestion(ServerNodeKind kind);
 
     std::optional<ServerEntry> serverAt(const QModelIndex &index) const;
+    // The connect commands of the first server entry for host (any case) whose port list holds
+    // port: for connections that did not start from the tree (recent servers, irc:// links).
+    QStringList commandsFor(const QString &host, int port) const;
 
     // Adds a top-level folder named nodeName holding the servers (under a folder per network
     // when grouped). Servers already in the tree with the same host and port are left out.

@@ -6,7 +6,9 @@
 #include "tools/RecentServers.h"
 #include "tools/ServerTree.h"
 #include "ui/Icons.h"
+#include "ui/ImportDialog.h"
 
+#include <QDir>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHBoxLayout>
@@ -141,6 +143,7 @@ ServersPage::ServersPage(Client &owner, QWidget *parent)
     : QWidget(parent)
     , client(owner)
     , tree(owner.serverTree())
+    , home(QDir::homePath())
 {
     setObjectName(QStringLiteral("Servers"));
     view = new ServerTreeView(tree, this);
@@ -168,10 +171,16 @@ ServersPage::ServersPage(Client &owner, QWidget *parent)
     recent = new QMenu(this);
     connectNow->setHoldMenu(recent);
 
+    importSettings = new QPushButton(Icons::named(QStringLiteral("document-import")), QStringLiteral("Import"), this);
+    importSettings->setObjectName(QStringLiteral("import"));
+    importSettings->setToolTip(QStringLiteral("Import servers and settings from other IRC Clients"));
+    connect(importSettings, &QPushButton::clicked, this, &ServersPage::openImport);
+
     auto *connectRow = new QHBoxLayout;
     connectRow->addWidget(connectNow);
     connectRow->addWidget(disconnectNow);
     connectRow->addStretch(1);
+    connectRow->addWidget(importSettings);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(buildToolBar());
     layout->addWidget(view, 1);
@@ -218,7 +227,9 @@ QWidget *ServersPage::buildToolBar()
     remove = makeToolButton(bar, QStringLiteral("delete"), QStringLiteral("edit-delete"), QStringLiteral("Delete Server or Folder"));
     clearRecent = makeToolButton(bar, QStringLiteral("clearrecent"), QStringLiteral("edit-clear-history"),
                                  QStringLiteral("Clear Recently Used Server List"));
-    for (QToolButton *button : {addFolder, addServer, edit, moveDown, moveUp, remove, clearRecent})
+    addCommand = makeToolButton(bar, QStringLiteral("addcommand"), QStringLiteral("utilities-terminal"),
+                                QStringLiteral("Add a Command to run after Connecting to this Server"));
+    for (QToolButton *button : {addFolder, addServer, edit, moveDown, moveUp, remove, clearRecent, addCommand})
         row->addWidget(button);
     row->addStretch(1);
 
@@ -229,6 +240,7 @@ QWidget *ServersPage::buildToolBar()
     connect(moveUp, &QToolButton::clicked, this, [this] { select(tree.moveUp(tree.selected())); });
     connect(remove, &QToolButton::clicked, this, [this] { tree.remove(tree.selected(), client.prompts()); });
     connect(clearRecent, &QToolButton::clicked, &client.recentServers(), &RecentServers::clear);
+    connect(addCommand, &QToolButton::clicked, this, [this] { select(tree.addCommand(tree.selected()), true); });
     return bar;
 }
 
@@ -256,6 +268,7 @@ void ServersPage::updateButtons()
     moveDown->setEnabled(actions.moveDown);
     moveUp->setEnabled(actions.moveUp);
     remove->setEnabled(actions.remove);
+    addCommand->setEnabled(actions.addCommand);
     const bool disconnected = client.connection().state() == ConnectionState::Disconnected;
     connectNow->setEnabled(disconnected);
     disconnectNow->setEnabled(!disconnected);
@@ -273,6 +286,28 @@ void ServersPage::rebuildRecentMenu()
         connect(item, &QAction::triggered, &client.connectActions(), [this, n] { client.connectActions().connectToRecent(n); });
     }
     connectNow->setToolTip(servers.connectHintVisible() ? connectHint() : QString());
+}
+
+void ServersPage::openImport()
+{
+    if (!importer) {
+        importer = new ImportDialog(client, home, this);
+        connect(importer, &ImportDialog::imported, this, &ServersPage::showImported);
+    }
+    importer->show();
+    importer->raise();
+    importer->activateWindow();
+}
+
+void ServersPage::showImported(const QString &nodeName)
+{
+    // The new branch is the last one under the root (none when every server was known).
+    const QModelIndex root = tree.rootIndex();
+    const QModelIndex branch = tree.index(tree.rowCount(root) - 1, 0, root);
+    if (!branch.isValid() || branch.data().toString() != nodeName)
+        return;
+    view->expand(branch);
+    select(branch);
 }
 
 bool ServersPage::eventFilter(QObject *watched, QEvent *event)

@@ -11,6 +11,7 @@ class QTreeView;
 namespace halyx {
 
 class Client;
+class ImportDialog;
 class ServerTree;
 
 // The Connect button: a click connects; pressing and holding it for 300 ms opens the menu of
@@ -46,6 +47,11 @@ public:
     HoldButton *connectButton() const { return connectNow; }
     QPushButton *disconnectButton() const { return disconnectNow; }
     QMenu *recentMenu() const { return recent; }
+    QPushButton *importButton() const { return importSettings; }
+    // The Import dialog, made the first time it is opened.
+    ImportDialog *importDialog() const { return importer; }
+    // Where the Import dialog looks for other clients' usual folders (the user's home).
+    void setHomeFolder(const QString &folder) { home = folder; }
     QToolButton *toolButton(const QString &objectName) const;
 
 protected:
@@ -56,6 +62,8 @@ private:
     void select(const QModelIndex &index, bool startEditing = false);
     void updateButtons();
     void rebuildRecentMenu();
+    void openImport();
+    void showImported(const QString &nodeName);
 
     Client &client;
     ServerTree &tree;
@@ -67,9 +75,13 @@ private:
     QToolButton *moveUp = nullptr;
     QToolButton *remove = nullptr;
     QToolButton *clearRecent = nullptr;
+    QToolButton *addCommand = nullptr;
     HoldButton *connectNow = nullptr;
     QPushButton *disconnectNow = nullptr;
     QMenu *recent = nullptr;
+    QPushButton *importSettings = nullptr;
+    ImportDialog *importer = nullptr;
+    QString home;
 };
 
 } // namespace halyx

@@ -100,9 +100,18 @@ QWidget *YouPage::buildAboutYou()
     Settings &settings = client.settings();
     auto *box = new QGroupBox(QStringLiteral("About You"), this);
     auto *form = new QFormLayout(box);
-    form->addRow(QStringLiteral("Your Name:"), boundField(box, settings.realName, 30, QStringLiteral("name")));
-    form->addRow(QStringLiteral("E-mail Address:"), boundField(box, settings.email, 200, QStringLiteral("email")));
-    form->addRow(QStringLiteral("Ident Name:"), boundField(box, settings.identName, 20, QStringLiteral("ident")));
+    QLineEdit *name = boundField(box, settings.realName, 30, QStringLiteral("name"));
+    QLineEdit *email = boundField(box, settings.email, 200, QStringLiteral("email"));
+    QLineEdit *ident = boundField(box, settings.identName, 20, QStringLiteral("ident"));
+    form->addRow(QStringLiteral("Your Name:"), name);
+    form->addRow(QStringLiteral("E-mail Address:"), email);
+    form->addRow(QStringLiteral("Ident Name:"), ident);
+    // An import fills the values in place; the fields show them.
+    connect(&client, &Client::userDetailsChanged, box, [&settings, name, email, ident] {
+        name->setText(settings.realName);
+        email->setText(settings.email);
+        ident->setText(settings.identName);
+    });
     auto *invisible = new QCheckBox(QStringLiteral("Invisible"), box);
     invisible->setObjectName(QStringLiteral("invisible"));
     invisible->setChecked(settings.invisible);

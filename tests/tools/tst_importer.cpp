@@ -42,6 +42,7 @@ private Q_SLOTS:
     void foreignFilesAreNeverWritten();
     void treeGetsGroupsAndNoDuplicates();
     void installedClientsAreOfferedFirst();
+    void hexChatConnectCommandsComeAlong();
 };
 
 void ImporterTest::readsEachSource_data()
@@ -171,7 +172,7 @@ void ImporterTest::treeGetsGroupsAndNoDuplicates()
     QCOMPARE(tree.rowCount(tree.rootIndex()), 2);
     // Two servers of one network share its group.
     ServerTree other;
-    other.addImported(QStringLiteral("Imported X"), {{"Net", "a", "a.example", "6667"}, {"Net", "b", "b.example", "6667"}}, true);
+    other.addImported(QStringLiteral("Imported X"), {{"Net", "a", "a.example", "6667", {}}, {"Net", "b", "b.example", "6667", {}}}, true);
     QCOMPARE(other.rowCount(other.index(0, 0, other.index(0, 0, other.rootIndex()))), 2);
     // Loading the saved text gives the same kinds back.
     ServerTree reloaded;
@@ -188,6 +189,33 @@ void ImporterTest::installedClientsAreOfferedFirst()
     QDir(home.path()).mkpath(QStringLiteral(".irssi"));
     list = Importer::sources(home.path());
     QCOMPARE(list.first().name, QStringLiteral("irssi"));
+}
+
+void ImporterTest::hexChatConnectCommandsComeAlong()
+{
+    QTemporaryDir folder;
+    write(folder.path(), "servlist.conf",
+          "v=2.16.1\n\nN=Home\nS=irc.home.example/6667\nS=irc2.home.example/6667\nC=msg NickServ identify secret\n"
+          "C=join #family\n\nN=Other\nS=irc.other.example/6667\n");
+    const ImportResult result = Importer::read(Source::HexChat, folder.path());
+    QCOMPARE(result.servers.size(), 3);
+    const QStringList homeCommands{"msg NickServ identify secret", "join #family"};
+    QCOMPARE(result.servers.at(0).commands, homeCommands);
+    QCOMPARE(result.servers.at(1).commands, homeCommands);
+    QVERIFY(result.servers.at(2).commands.isEmpty());
+
+    // They become the entries' command lines, which the client runs after the login.
+    ServerTree tree;
+    QCOMPARE(tree.addImported(result.nodeName, result.servers, result.groupByNetwork), 3);
+    const QModelIndex home = tree.index(0, 0, tree.index(0, 0, tree.rootIndex()));
+    QCOMPARE(home.data().toString(), QStringLiteral("Home"));
+    const QModelIndex first = tree.index(0, 0, home);
+    QCOMPARE(tree.rowCount(first), 4);
+    QCOMPARE(tree.kind(tree.index(2, 0, first)), ServerNodeKind::CommandLine);
+    QCOMPARE(tree.serverAt(first)->commands, homeCommands);
+    ServerTree reloaded;
+    reloaded.loadText(tree.serialize());
+    QCOMPARE(reloaded.serialize(), tree.serialize());
 }
 
 QTEST_GUILESS_MAIN(ImporterTest)

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void dropMovesTheNodeToTheEnd();
     void bookmarkIsTheAbsoluteIndex();
     void passesTheModelTester();
+    void connectCommandsLiveWithTheirServer();
     void clientWithoutAServerListSaysSoOnceTheWindowIsThere();
     void clientKeepsTreeRecentServersAndBookmark();
 
@@ -185,11 +186,11 @@ void ServerTreeTest::buttonStates()
     QCOMPARE(tree.actionsFor(tree.rootIndex()), root);
 
     ServerTreeActions dataLine;
-    dataLine.edit = true;
+    dataLine.edit = dataLine.addCommand = true;
     QCOMPARE(tree.actionsFor(at({0, 1})), dataLine);
 
     ServerTreeActions firstServer; // first of two children: only Down
-    firstServer.edit = firstServer.remove = firstServer.moveDown = true;
+    firstServer.edit = firstServer.remove = firstServer.moveDown = firstServer.addCommand = true;
     QCOMPARE(tree.actionsFor(at({0})), firstServer);
 
     ServerTreeActions lastFolder; // last child: only Up
@@ -197,7 +198,7 @@ void ServerTreeTest::buttonStates()
     QCOMPARE(tree.actionsFor(at({1})), lastFolder);
 
     ServerTreeActions onlyChild; // Paris is Europe's only child
-    onlyChild.edit = onlyChild.remove = true;
+    onlyChild.edit = onlyChild.remove = onlyChild.addCommand = true;
     QCOMPARE(tree.actionsFor(at({1, 0, 0})), onlyChild);
 
     QCOMPARE(tree.actionsFor(QModelIndex()), ServerTreeActions{});
@@ -308,6 +309,60 @@ void ServerTreeTest::passesTheModelTester()
     tree.loadText(sample);
 }
 
+void ServerTreeTest::connectCommandsLiveWithTheirServer()
+{
+    const QByteArray withCommands = "SERVER LIST\r\n"
+                                    "\tHome\r\n"
+                                    "\t\tHOST: irc.home.example\r\n"
+                                    "\t\tPORT: 6667,6697\r\n"
+                                    "\t\tCOMMAND: /join #linux\r\n"
+                                    "\t\tCOMMAND: list\r\n"
+                                    "\t\tCOMMAND: \r\n";
+    tree.loadText(withCommands);
+    QCOMPARE(tree.serialize(), withCommands);
+    QCOMPARE(tree.kind(at({0})), Kind::Server);
+    QCOMPARE(tree.kind(at({0, 1})), Kind::PortLine);
+    QCOMPARE(tree.kind(at({0, 2})), Kind::CommandLine);
+    const std::optional<ServerEntry> entry = tree.serverAt(at({0}));
+    QVERIFY(entry);
+    QCOMPARE(entry->ports, QStringLiteral("6667,6697"));
+    // Empty command lines run nothing.
+    QCOMPARE(entry->commands, (QStringList{"/join #linux", "list"}));
+    QCOMPARE(tree.commandsFor(QStringLiteral("IRC.home.example"), 6697), entry->commands);
+    QVERIFY(tree.commandsFor(QStringLiteral("irc.home.example"), 7000).isEmpty());
+    QVERIFY(tree.commandsFor(QStringLiteral("elsewhere.example"), 6667).isEmpty());
+
+    // Command lines are added from the entry or any of its lines, edited with their label, moved
+    // among themselves and deleted without a question.
+    QVERIFY(tree.actionsFor(at({0})).addCommand);
+    QVERIFY(tree.actionsFor(at({0, 0})).addCommand);
+    QVERIFY(!tree.actionsFor(tree.rootIndex()).addCommand);
+    ServerTreeActions commandLine;
+    commandLine.edit = commandLine.remove = commandLine.addCommand = commandLine.moveDown = true;
+    QCOMPARE(tree.actionsFor(at({0, 2})), commandLine);
+    const QModelIndex added = tree.addCommand(at({0, 1}));
+    QCOMPARE(added, at({0, 5}));
+    QCOMPARE(added.data().toString(), QStringLiteral("COMMAND: "));
+    QVERIFY(!tree.setData(added, QStringLiteral("/mode me +x")));
+    QVERIFY(tree.setData(added, QStringLiteral("COMMAND:/msg NickServ identify")));
+    QCOMPARE(added.data().toString(), QStringLiteral("COMMAND: /msg NickServ identify"));
+    tree.moveUp(at({0, 3}));
+    QCOMPARE(tree.serverAt(at({0}))->commands, (QStringList{"list", "/join #linux", "/msg NickServ identify"}));
+    ScriptedPrompts prompts;
+    tree.remove(at({0, 2}), prompts);
+    QVERIFY(prompts.questions.isEmpty());
+    QCOMPARE(tree.serverAt(at({0}))->commands, (QStringList{"/join #linux", "/msg NickServ identify"}));
+    // A host line and a port line are never moved or deleted.
+    QVERIFY(!tree.actionsFor(at({0, 1})).remove);
+    QVERIFY(!tree.actionsFor(at({0, 2})).moveUp);
+
+    // The saved file reads back the same.
+    ServerTree reloaded;
+    reloaded.loadText(tree.serialize());
+    QCOMPARE(reloaded.serverAt(reloaded.index(0, 0, reloaded.rootIndex()))->commands,
+             tree.serverAt(at({0}))->commands);
+}
+
 void ServerTreeTest::clientWithoutAServerListSaysSoOnceTheWindowIsThere()
 {
     TempProgramFolder folder;
@@ -315,7 +370,9 @@ void ServerTreeTest::clientWithoutAServerListSaysSoOnceTheWindowIsThere()
     client.startUp();
     ScriptedPrompts prompts;
     client.setPrompts(&prompts); // the message waited for the window
-    QCOMPARE(prompts.messages, QStringList{ServerTree::missingFileMessage()});
+    QCOMPARE(prompts.messages, QStringList{ServerTree::blankListNotice()});
+    QVERIFY(prompts.messages.constFirst().startsWith(ServerTree::missingFileMessage()));
+    QVERIFY(prompts.messages.constFirst().contains(QStringLiteral("\"Import\"")));
     QVERIFY(client.shutDown());
     QCOMPARE(folder.readFile(ServerTree::fileName()), QByteArray("SERVER LIST\r\n\t>> NEW FOLDER <<\r\n"));
 }

@@ -2,6 +2,7 @@
 // List page fetches, filters and re-filters them and joins one; the Favorite Channels page joins
 // by name with a key, joins favourites and invites the peer.
 #include "app/Client.h"
+#include "app/ConnectActions.h"
 #include "chat/ChatWindow.h"
 #include "chat/WindowList.h"
 #include "net/ServerConnection.h"
@@ -10,6 +11,8 @@
 #include "support/ScriptedPeer.h"
 #include "tools/ChannelList.h"
 #include "tools/Favourites.h"
+#include "tools/IrcLink.h"
+#include "tools/ServerTree.h"
 #include "ui/ChannelListPage.h"
 #include "ui/FavouritesPage.h"
 
@@ -167,6 +170,42 @@ private Q_SLOTS:
         QVERIFY(client().settings().joinOnInvite);
         peer.sendLine(QStringLiteral("INVITE Halyx #room050"));
         QTRY_VERIFY_WITH_TIMEOUT(client().windows().findChannel(QStringLiteral("#room050")) != nullptr, waitMs);
+    }
+
+    // A second user whose server entry lists commands: after the login they join a channel and
+    // fetch the channel list with no hand on the keyboard.
+    void connectCommandsRunAfterLogin()
+    {
+        ClientFixture second(QStringList{QStringLiteral("Commander")});
+        second.setServer(server.host(), QString::number(server.port()));
+        second.start();
+        ServerTree &tree = second.client().serverTree();
+        const QModelIndex entry = tree.index(0, 0, tree.index(0, 0, tree.rootIndex()));
+        for (const QString &command : {QStringLiteral("/join #room060"), QStringLiteral("list")})
+            QVERIFY(tree.setData(tree.addCommand(entry), ServerTree::commandLabel() + u' ' + command));
+        second.connectToServer();
+        QTRY_VERIFY_WITH_TIMEOUT(second.client().windows().findChannel(QStringLiteral("#room060")) != nullptr, waitMs);
+        ChannelList &list = second.client().channelList();
+        QTRY_VERIFY_WITH_TIMEOUT(!list.isBusy() && list.received() >= channelTotal, waitMs);
+        // The commands went out after the login, in their order.
+        const QStringList sent = second.raw().filter(QRegularExpression(QStringLiteral("^> (JOIN|LIST|MODE Commander)")));
+        QCOMPARE(sent.mid(0, 3), (QStringList{"> MODE Commander -i", "> JOIN #room060", "> LIST"}));
+        QVERIFY(second.status().contains(QStringLiteral("Connect command: /list")));
+        QVERIFY(second.status().contains(QStringLiteral("Connect command: /join")));
+
+        // From the recent servers and from an irc:// link the entry of the same host and port
+        // brings its commands along.
+        for (const bool fromLink : {false, true}) {
+            second.client().connectActions().disconnectFromServer();
+            QTRY_VERIFY_WITH_TIMEOUT(second.client().connection().state() == ConnectionState::Disconnected, waitMs);
+            QVERIFY(second.client().windows().findChannel(QStringLiteral("#room060")) == nullptr);
+            if (fromLink)
+                second.client().connectActions().connectToLink(
+                    *IrcLink::parse(QStringLiteral("irc://%1:%2/").arg(server.host()).arg(server.port())));
+            else
+                second.client().connectActions().connectToRecent(0);
+            QTRY_VERIFY_WITH_TIMEOUT(second.client().windows().findChannel(QStringLiteral("#room060")) != nullptr, waitMs);
+        }
     }
 };
 
