@@ -1,16 +1,16 @@
 #include "base/AtomicFile.h"
 #include "base/IniFile.h"
 #include "base/ProgramFolder.h"
+#include "support/FullDisk.h"
 #include "support/TempProgramFolder.h"
 
 #include <QFile>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace halyx;
+using halyx::test::FullDisk;
 using halyx::test::TempProgramFolder;
 
 class IniFileTest : public QObject
@@ -184,18 +184,13 @@ private Q_SLOTS:
         IniFile file(path);
         file.writeString(QStringLiteral("s"), QStringLiteral("k"), QString(4000, QLatin1Char('n')));
 
-        // A full disk, as even root meets it: the file size limit makes every larger write fail.
-        struct rlimit saved = {};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit tiny = saved;
-        tiny.rlim_cur = 64;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
         QString error;
-        const bool saved_ok = file.save(&error);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
-
+        bool saved_ok = false;
+        {
+            const FullDisk full(64);
+            QVERIFY(full.isActive());
+            saved_ok = file.save(&error);
+        }
         QVERIFY(!saved_ok);
         QCOMPARE(error, QStringLiteral("Unable to write to ") + path);
         QCOMPARE(temp.readFile(QStringLiteral("keep.ini")), previous);
