@@ -308,6 +308,8 @@ void Client::startUp()
         return;
     if (!programFolder.createLayout())
         status->add(QStringLiteral("Unable to create the program folder ") + programFolder.path());
+    // A save the last run was killed in the middle of left its temporary file behind.
+    programFolder.removeSaveLeftovers();
     status->add(QStringLiteral("Welcome to HalyxIRC!"));
 
     const IniFile file(programFolder.settingsFile());

@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -15,9 +16,12 @@ int signalPipe[2] = {-1, -1};
 
 void onSignal(int signalNumber)
 {
-    // Only async-signal-safe work here: hand the number to the event loop.
+    // Only async-signal-safe work here: hand the number to the event loop, leaving errno as the
+    // interrupted code had it.
+    const int savedErrno = errno;
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
+    errno = savedErrno;
 }
 
 } // namespace

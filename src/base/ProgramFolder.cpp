@@ -1,5 +1,7 @@
 #include "base/ProgramFolder.h"
 
+#include "base/AtomicFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -56,6 +58,14 @@ bool ProgramFolder::createLayout() const
     for (const QString &sub : layout())
         complete = QDir().mkpath(folder + sub) && complete;
     return complete;
+}
+
+int ProgramFolder::removeSaveLeftovers() const
+{
+    int removed = removeAtomicSaveLeftovers(folder);
+    for (const QString &sub : layout())
+        removed += removeAtomicSaveLeftovers(folder + sub);
+    return removed;
 }
 
 } // namespace halyx

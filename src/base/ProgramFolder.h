@@ -29,6 +29,9 @@ public:
 
     // Creates the folder and every missing sub-folder of the layout; false when any could not be made.
     bool createLayout() const;
+    // Removes the temporary files that saves interrupted by a kill left in the folder and its
+    // layout; returns how many there were.
+    int removeSaveLeftovers() const;
 
 private:
     QString folder;

@@ -3,6 +3,8 @@
 #include "base/Logging.h"
 #include "base/TimeText.h"
 
+#include <algorithm>
+#include <iterator>
 
 namespace halyx {
 
@@ -15,6 +17,22 @@ QString ChatLog::fileNameFor(const QString &name)
     if (safe.isEmpty() || safe.startsWith(QLatin1Char('.')))
         safe.prepend(QLatin1Char('_'));
     return safe + QStringLiteral(".txt");
+}
+
+QString ChatLog::visibleText(const QString &line)
+{
+    static constexpr char16_t kept[] = {u'\t', 0x02, 0x03, 0x0f, 0x16, 0x1d, 0x1f};
+    QString shown = line;
+    for (QChar &c : shown) {
+        const char16_t code = c.unicode();
+        if (code < 0x20 && std::find(std::begin(kept), std::end(kept), code) == std::end(kept))
+            c = QChar(char16_t(0x2400 + code)); // the control pictures: "␛" for ESC, "␀" for NUL
+        else if (code == 0x7f)
+            c = QChar(char16_t(0x2421));
+        else if (code >= 0x80 && code <= 0x9f)
+            c = QChar(char16_t(0xfffd));
+    }
+    return shown;
 }
 
 bool ChatLog::start(const QString &folder, const QString &name, Subject subject)
@@ -48,7 +66,7 @@ void ChatLog::writeRaw(const QString &line)
 void ChatLog::write(const QString &line)
 {
     if (file.isOpen())
-        writeRaw(line);
+        writeRaw(visibleText(line));
 }
 
 void ChatLog::stop()

@@ -14,6 +14,10 @@ public:
     enum class Subject { Channel, PrivateChat, DccChat };
 
     static QString fileNameFor(const QString &name);
+    // A line as the log keeps it: the formatting codes stay, every other control character
+    // (escape sequences a sender could aim at a terminal that shows the log, NUL, BEL...)
+    // becomes a visible stand-in.
+    static QString visibleText(const QString &line);
 
     // Creates the file in folder (which ends in "/") and writes the header; false when the file
     // cannot be created.

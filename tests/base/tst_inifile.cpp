@@ -1,13 +1,16 @@
+#include "base/AtomicFile.h"
 #include "base/IniFile.h"
+#include "base/ProgramFolder.h"
+#include "support/FullDisk.h"
 #include "support/TempProgramFolder.h"
 
 #include <QFile>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace halyx;
+using halyx::test::FullDisk;
 using halyx::test::TempProgramFolder;
 
 class IniFileTest : public QObject
@@ -181,22 +184,67 @@ private Q_SLOTS:
         IniFile file(path);
         file.writeString(QStringLiteral("s"), QStringLiteral("k"), QString(4000, QLatin1Char('n')));
 
-        // A full disk, as even root meets it: the file size limit makes every larger write fail.
-        struct rlimit saved = {};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit tiny = saved;
-        tiny.rlim_cur = 64;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
         QString error;
-        const bool saved_ok = file.save(&error);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
-
+        bool saved_ok = false;
+        {
+            const FullDisk full(64);
+            QVERIFY(full.isActive());
+            saved_ok = file.save(&error);
+        }
         QVERIFY(!saved_ok);
         QCOMPARE(error, QStringLiteral("Unable to write to ") + path);
         QCOMPARE(temp.readFile(QStringLiteral("keep.ini")), previous);
         QCOMPARE(QDir(temp.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.ini")});
+    }
+
+    void saveKeepsTheFilesPermissions_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("readable by all") << 0644;
+        QTest::newRow("private") << 0600;
+        QTest::newRow("group writable") << 0664;
+    }
+    void saveKeepsTheFilesPermissions()
+    {
+        QFETCH(int, mode);
+        const TempProgramFolder temp;
+        temp.writeFile(QStringLiteral("mode.ini"), "[s]\r\nk=1\r\n");
+        const QByteArray path = QFile::encodeName(temp.path() + QStringLiteral("mode.ini"));
+        QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+        QVERIFY(saveFileAtomically(QString::fromLocal8Bit(path), "[s]\r\nk=2\r\n"));
+        struct stat after = {};
+        QCOMPARE(::stat(path.constData(), &after), 0);
+        QCOMPARE(int(after.st_mode & 07777), mode);
+        QCOMPARE(temp.readFile(QStringLiteral("mode.ini")), QByteArray("[s]\r\nk=2\r\n"));
+    }
+
+    void aNewFileFollowsTheUmask()
+    {
+        const TempProgramFolder temp;
+        const mode_t previous = ::umask(022);
+        const bool saved = saveFileAtomically(temp.path() + QStringLiteral("new.ini"), "x");
+        ::umask(previous);
+        QVERIFY(saved);
+        struct stat after = {};
+        QCOMPARE(::stat(QFile::encodeName(temp.path() + QStringLiteral("new.ini")).constData(), &after), 0);
+        QCOMPARE(int(after.st_mode & 07777), 0644);
+    }
+
+    void leftoversOfAKilledSaveAreRemovedAtTheNextStart()
+    {
+        const TempProgramFolder temp;
+        ProgramFolder program(temp.path());
+        QVERIFY(program.createLayout());
+        temp.writeFile(QStringLiteral("halyx.ini") + atomicSaveMarker() + QStringLiteral("a1B2c3"), "complete but never renamed");
+        temp.writeFile(QStringLiteral("themes/cool.hth") + atomicSaveMarker() + QStringLiteral("zzzzzz"), "half");
+        // Files of the user's that merely look alike stay.
+        temp.writeFile(QStringLiteral("halyx.ini.backup"), "mine");
+        temp.writeFile(QStringLiteral("notes") + atomicSaveMarker() + QStringLiteral("toolong"), "mine");
+        QCOMPARE(program.removeSaveLeftovers(), 2);
+        QVERIFY(!QFile::exists(temp.path() + QStringLiteral("halyx.ini") + atomicSaveMarker() + QStringLiteral("a1B2c3")));
+        QVERIFY(!QFile::exists(temp.path() + QStringLiteral("themes/cool.hth") + atomicSaveMarker() + QStringLiteral("zzzzzz")));
+        QVERIFY(QFile::exists(temp.path() + QStringLiteral("halyx.ini.backup")));
+        QVERIFY(QFile::exists(temp.path() + QStringLiteral("notes") + atomicSaveMarker() + QStringLiteral("toolong")));
     }
 
     void saveIntoAMissingFolderFails()

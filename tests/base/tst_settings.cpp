@@ -2,19 +2,20 @@
 #include "base/IniFile.h"
 #include "base/Settings.h"
 #include "base/StatusLog.h"
+#include "tools/ServerTree.h"
 #include "chat/ChatWindow.h"
 #include "chat/Identity.h"
 #include "chat/Transcript.h"
 #include "chat/WindowList.h"
+#include "support/FullDisk.h"
 #include "support/SettingsFixture.h"
 #include "support/TempProgramFolder.h"
 
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace halyx;
+using halyx::test::FullDisk;
 using halyx::test::SettingsFixture;
 using halyx::test::TempProgramFolder;
 
@@ -286,21 +287,41 @@ private Q_SLOTS:
         client.startUp();
         client.settings().realName = QString(8000, QLatin1Char('x'));
 
-        struct rlimit saved = {};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit tiny = saved;
-        tiny.rlim_cur = 256;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-        const bool ok = client.shutDown();
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
-
+        bool ok = true;
+        {
+            const FullDisk full(256);
+            QVERIFY(full.isActive());
+            ok = client.shutDown();
+        }
         QVERIFY(!ok);
         const QString expected = QStringLiteral("Unable to write to ") + folder.settingsFile();
         QCOMPARE(client.saveError(), expected);
         QCOMPARE(client.statusLog().last(), expected);
         QCOMPARE(folder.readSettings(), before);
+    }
+
+    void fullDiskAtShutdownKeepsTheServerList()
+    {
+        TempProgramFolder folder;
+        SettingsFixture::install(folder);
+        QByteArray servers = "SERVER LIST\r\n\tMany\r\n";
+        for (int n = 0; n < 40; ++n)
+            servers += "\t\tServer " + QByteArray::number(n) + "\r\n\t\t\tHOST: irc" + QByteArray::number(n)
+                       + ".example.org\r\n\t\t\tPORT: 6667\r\n";
+        folder.writeFile(ServerTree::fileName(), servers);
+        const QByteArray before = folder.readFile(ServerTree::fileName());
+        Client client(folder.folder());
+        client.startUp();
+
+        bool ok = true;
+        {
+            const FullDisk full(512);
+            QVERIFY(full.isActive());
+            ok = client.shutDown();
+        }
+        QVERIFY(!ok);
+        QCOMPARE(folder.readFile(ServerTree::fileName()), before);
+        QVERIFY(client.statusLog().all().contains(QStringLiteral("Unable to write to ") + folder.path() + ServerTree::fileName()));
     }
 
     void shutdownClosesChatLogs()
