@@ -118,8 +118,10 @@ void ConnectActions::loggedIn(const QString &nickname)
         connection.sendLine(OutgoingLines::away(FormatCodes::toWire(settings.awayMessage.text)));
     else
         connection.sendLine(OutgoingLines::back());
-    if (!joinAfterLogin.isEmpty())
+    if (!joinAfterLogin.isEmpty()) {
         connection.sendLine(OutgoingLines::join(joinAfterLogin));
+        Q_EMIT linkJoinSent(joinAfterLogin);
+    }
     joinAfterLogin.clear();
 }
 
