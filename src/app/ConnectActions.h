@@ -42,12 +42,11 @@ public:
     UserProfile profile() const;
     const PortChooser &ports() const { return portChooser; }
 
+    static QString invalidPortText(const QString &ports) { return QStringLiteral("You have specified an invalid Port: ") + ports; }
+
 Q_SIGNALS:
     // The channel an irc:// link asked for was sent to the server after the login.
     void linkJoinSent(const QString &channel);
-
-public:
-    static QString invalidPortText(const QString &ports) { return QStringLiteral("You have specified an invalid Port: ") + ports; }
 
 private:
     void open(const ServerTarget &target);

@@ -25,9 +25,6 @@ public:
     // Nothing when no candidate starts with the word (the entry stays as it is).
     std::optional<Edit> complete(const QString &text, int cursor, const QStringList &nicknames,
                                  const QStringList &channels, bool backwards = false);
-    // Typing anything else ends the cycling.
-    void reset() { cycling = false; }
-
     static bool isChannelWord(const QString &word);
 
 private:
