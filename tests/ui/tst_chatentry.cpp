@@ -79,9 +79,12 @@ private Q_SLOTS:
         entry->setFocus();
         QTest::keyClicks(entry, QStringLiteral("hello"));
         QTest::keyClick(entry, Qt::Key_Tab);
-        QTest::keyClick(entry, Qt::Key_Backtab, Qt::ShiftModifier);
-        QTest::keyClicks(entry, QStringLiteral(" world"));
         QVERIFY(entry->hasFocus());
+        // The next keys go wherever the focus is, as the user's would.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" wor"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(entry->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ld"));
         QCOMPARE(pressed.count(), 0);
         QCOMPARE(entry->text(), QStringLiteral("hello world"));
         QTest::keyClick(entry, Qt::Key_Return);
