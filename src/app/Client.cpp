@@ -248,6 +248,8 @@ void Client::wireDispatcher()
     features = std::make_unique<ServerFeatures>();
     lineDispatcher = new Dispatcher({*windowList, coreServices, *ownIdentity, values, *features, *gate, time}, dccRouter.get(), this);
     connect(serverConnection, &ServerConnection::lineForDispatcher, lineDispatcher, &Dispatcher::handle);
+    // The channel of an irc:// link is one the user asked for: it comes to the front when joined.
+    connect(connectors, &ConnectActions::linkJoinSent, windowList, &WindowList::expectJoin);
     // A new server may announce other features; until it does the classic rules stand.
     connect(serverConnection, &ServerConnection::disconnecting, this, [this] { features->reset(); });
 }

@@ -1,6 +1,9 @@
 #include "app/ClientCommandHost.h"
 
 #include "app/Client.h"
+#include "app/ConnectActions.h"
+#include "base/OutgoingLines.h"
+#include "net/ServerConnection.h"
 #include "base/StatusLog.h"
 #include "chat/Identity.h"
 #include "dcc/DccChats.h"
@@ -26,6 +29,14 @@ WindowList &ClientCommandHost::windows()
 void ClientCommandHost::requestNickname(const QString &nick)
 {
     client.identity().requestNickname(nick);
+}
+
+void ClientCommandHost::quitServer(const QString &message)
+{
+    if (message.isEmpty())
+        client.connectActions().disconnectFromServer();
+    else
+        client.connection().quit(OutgoingLines::quit(message));
 }
 
 QStringList ClientCommandHost::aliases() const

@@ -16,6 +16,7 @@ public:
     void clearStatus() override;
     WindowList &windows() override;
     void requestNickname(const QString &nick) override;
+    void quitServer(const QString &message) override;
     QStringList aliases() const override;
     void addAlias(const QString &line) override;
     bool requestsGoPrivately() const override;

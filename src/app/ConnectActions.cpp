@@ -123,8 +123,10 @@ void ConnectActions::loggedIn(const QString &nickname)
         connection.sendLine(OutgoingLines::away(FormatCodes::toWire(settings.awayMessage.text)));
     else
         connection.sendLine(OutgoingLines::back());
-    if (!joinAfterLogin.isEmpty())
+    if (!joinAfterLogin.isEmpty()) {
         connection.sendLine(OutgoingLines::join(joinAfterLogin));
+        Q_EMIT linkJoinSent(joinAfterLogin);
+    }
     joinAfterLogin.clear();
     // Kept until the next Connect, so a login again to the same server runs them again.
     if (!commandsAfterLogin.isEmpty())

@@ -48,6 +48,8 @@ public:
 Q_SIGNALS:
     // The login is complete: the server entry's connect commands are to run, in order.
     void connectCommandsDue(const QStringList &commands);
+    // The channel an irc:// link asked for was sent to the server after the login.
+    void linkJoinSent(const QString &channel);
 
 private:
     void open(const ServerTarget &target);

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 namespace halyx {
 
@@ -65,6 +66,9 @@ public:
     void setTopic(const QString &topic);
     // Channel name, ": " and the topic without its formatting codes.
     QString topicBarText() const;
+    // The user asked the server for the topic: its answer is shown in the window, once.
+    void markTopicAsked() { topicAsked = true; }
+    bool takeTopicAsked() { return std::exchange(topicAsked, false); }
 
     ChannelModes &modes() { return channelModes; }
     HiddenEvents &hidden() { return hiddenEvents; }
@@ -96,6 +100,7 @@ private:
     QString name;
     QString userAddress;
     QString topicText;
+    bool topicAsked = false;
     ChannelModes channelModes;
     HiddenEvents hiddenEvents;
     OwnStatus standing = OwnStatus::Other;

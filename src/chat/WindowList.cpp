@@ -251,9 +251,34 @@ void WindowList::joinByName(const QString &channel, const QString &key)
         host.statusOutput(QStringLiteral("You are already on ") + name + QStringLiteral("."));
         return;
     }
+    expectJoin(name);
     // The key is a password: it goes to the server, never onto the status list.
     host.sendLine(OutgoingLines::join(name, key.trimmed()));
     host.statusOutput(QStringLiteral("Trying to Join ") + name + QStringLiteral("."));
+}
+
+void WindowList::expectJoin(const QString &channels)
+{
+    for (const QString &name : channels.split(u',', Qt::SkipEmptyParts))
+        if (!name.trimmed().isEmpty())
+            joinsAsked.insert(CaseFolding::fold(name.trimmed(), mapping));
+}
+
+ChatWindow *WindowList::ownJoinConfirmed(const QString &channel)
+{
+    ChatWindow *window = findChannel(channel);
+    if (!window)
+        window = createChannel(channel);
+    if (joinsAsked.remove(CaseFolding::fold(channel, mapping)))
+        bringToFront(window);
+    return window;
+}
+
+void WindowList::bringToFront(ChatWindow *window)
+{
+    const int row = rowOf(window);
+    if (row >= 0)
+        pickerState->leftPress(row);
 }
 
 void WindowList::openPrivateChat(const QString &nick)

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <vector>
 
@@ -69,7 +70,16 @@ public:
     ChatWindow *createDccChat(const QString &nick, const QString &address);
 
     void addLine(ChatWindow *window, const QString &text, LineKind kind);
+    // Asks the server to join; the channel comes to the front when the server confirms it.
     void joinByName(const QString &channel, const QString &key = QString());
+    // A join the user asked for that was sent another way (an irc:// link); channels is one
+    // name or a comma-separated list.
+    void expectJoin(const QString &channels);
+    // The server confirmed the user's own join: opens the channel's window (once) and shows it
+    // when the user asked for the join. Channels joined for the user stay in the picker.
+    ChatWindow *ownJoinConfirmed(const QString &channel);
+    // Shows a chat as a click on its picker row does.
+    void bringToFront(ChatWindow *window);
     void openPrivateChat(const QString &nick);
     // A private message (already formatted for showing) from nick at address.
     void privateMessageArrived(const QString &nick, const QString &address, const QString &line);
@@ -112,6 +122,8 @@ private:
     QHash<QString, ChatWindow *> channelsByName;
     QHash<QString, ChatWindow *> privateChatsByNick;
     QHash<QString, ChatWindow *> dccChatsByNick;
+    // Channels the user asked to join whose JOIN has not come back yet (names folded).
+    QSet<QString> joinsAsked;
 };
 
 } // namespace halyx

@@ -16,6 +16,8 @@ public:
     virtual void clearStatus() = 0;
     virtual WindowList &windows() = 0;
     virtual void requestNickname(const QString &nick) = 0;
+    // Disconnects from the server with message as the quit text (empty: the usual quit line).
+    virtual void quitServer(const QString &message) = 0;
 
     // The alias list, one alias per line; typing a definition appends to it.
     virtual QStringList aliases() const = 0;

@@ -41,7 +41,20 @@ struct Command
     const char *word;
     bool channelOnly;
     std::function<void(CommandInterpreter &, CommandHost &, const Context &, const QString &rest)> run;
+    // Taken only as a word of its own (followed by a blank or nothing), so the short names of
+    // other clients' commands never swallow longer aliases.
+    bool wholeWord = false;
 };
+
+// "/leave" and the commands like it: a channel is parted, other chats close.
+void leaveChat(CommandHost &host, ChatWindow *chat)
+{
+    if (!chat)
+        return;
+    if (chat->isChannel())
+        host.raiseEvent(chat, EventNames::youLeaving, {chat->channelName()});
+    host.windows().leave(chat);
+}
 
 void showIn(CommandHost &host, ChatWindow *chat, const QString &text, LineKind kind)
 {
@@ -86,6 +99,13 @@ QStringList CommandInterpreter::helpText()
                        "'/usr/bin/gedit'"),
         QStringLiteral("  /text filename  -  Displays the text file in current chat.  filename must be full path like "
                        "'/home/you/readme.txt'"),
+        QStringLiteral("  /topic  -  Shows the Topic of the current Channel as the server has it"),
+        QStringLiteral("  /part  -  Leaves the current Channel (the same as /leave)"),
+        QStringLiteral("  /close  -  Closes the current Chat (leaving a Channel)"),
+        QStringLiteral("  /j #channelname  -  The same as /join"),
+        QStringLiteral("  /query nick message  -  Opens a Private Chat with nick and sends message"),
+        QStringLiteral("  /quit message  -  Disconnects from the server, saying message"),
+        QStringLiteral("  Tab  -  Completes the nickname (or #channel) you are typing; press again for the next"),
         QStringLiteral("----- End -----"),
     };
 }
@@ -222,13 +242,7 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
              if (c.chat && c.chat->isChannel())
                  i.show(c.chat, QStringLiteral("TOPIC: ") + c.chat->topic(), server);
          }},
-        {"/leave", false, [](I &, H &h, const C &c, const QString &) {
-             if (!c.chat)
-                 return;
-             if (c.chat->isChannel())
-                 h.raiseEvent(c.chat, EventNames::youLeaving, {c.chat->channelName()});
-             h.windows().leave(c.chat);
-         }},
+        {"/leave", false, [](I &, H &h, const C &c, const QString &) { leaveChat(h, c.chat); }},
         {"/clear", false, [](I &, H &, const C &c, const QString &) {
              if (c.chat)
                  c.chat->transcript().clear();
@@ -249,21 +263,21 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
         {"/time", false, [](I &, H &h, const C &c, const QString &rest) { h.askTime(c.chat, rest.trimmed()); }},
         {"/action", false, [you](I &i, H &h, const C &c, const QString &rest) {
              i.show(c.chat, QStringLiteral("* %1 %2").arg(h.ownNickname(), rest), you);
-             h.sendLine(OutgoingLines::action(c.target, rest));
+             i.sendMessage(&OutgoingLines::action, c.target, rest);
          }},
         {"/me", false, [you](I &i, H &h, const C &c, const QString &rest) {
              i.show(c.chat, QStringLiteral("* %1 %2").arg(h.ownNickname(), rest), you);
-             h.sendLine(OutgoingLines::action(c.target, rest));
+             i.sendMessage(&OutgoingLines::action, c.target, rest);
          }},
         {"/msg", false, [server](I &i, H &, const C &c, const QString &rest) {
              const auto [destination, message] = splitFirst(rest);
              i.show(c.chat, QStringLiteral("-- Message to %1: %2").arg(destination, message), server);
              i.sendMessage(&OutgoingLines::privmsg, destination, message);
          }},
-        {"/ctcp", false, [server](I &i, H &h, const C &c, const QString &rest) {
+        {"/ctcp", false, [server](I &i, H &, const C &c, const QString &rest) {
              const auto [destination, message] = splitFirst(rest);
              i.show(c.chat, QStringLiteral("-- CTCP to %1: %2").arg(destination, message), server);
-             h.sendLine(OutgoingLines::ctcpRequest(destination, message));
+             i.sendMessage(&OutgoingLines::ctcpRequest, destination, message);
          }},
         {"/kick", true, [](I &, H &h, const C &c, const QString &rest) {
              const auto [nickname, reason] = splitFirst(rest);
@@ -275,7 +289,25 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
              h.statusOutput(QStringLiteral("Invited %1 to %2.").arg(nickname, channel));
          }},
         {"/topic", true, [](I &, H &h, const C &c, const QString &rest) {
-             h.sendLine(OutgoingLines::setTopic(c.target, rest));
+             // "/topic" alone asks for the topic rather than clearing it. A leading name of an open
+             // channel says where the topic goes and is not part of its text.
+             ChatWindow *where = c.chat;
+             QString channel = c.target;
+             QString text = rest;
+             const auto [first, after] = splitFirst(rest.trimmed());
+             const QString firstWord = first.isEmpty() ? after : first;
+             if (ChatWindow *named = firstWord.isEmpty() ? nullptr : h.windows().findChannel(firstWord)) {
+                 where = named;
+                 channel = named->channelName();
+                 text = first.isEmpty() ? QString() : after;
+             }
+             if (text.trimmed().isEmpty()) {
+                 if (where)
+                     where->markTopicAsked();
+                 h.sendLine(OutgoingLines::topic(channel));
+                 return;
+             }
+             h.sendLine(OutgoingLines::setTopic(channel, text));
          }},
         {"/omsg", true, [server](I &i, H &h, const C &c, const QString &rest) {
              if (!c.chat || c.chat->ownStatus() != OwnStatus::Operator || !c.chat->nickList())
@@ -315,6 +347,30 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
              }
              h.askNames(c.chat, name);
          }},
+        // The names other clients use.
+        {"/part", false, [](I &, H &h, const C &c, const QString &rest) {
+             const QString named = splitFirst(rest.trimmed() + QLatin1Char(' ')).first;
+             ChatWindow *channel = named.isEmpty() ? nullptr : h.windows().findChannel(named);
+             leaveChat(h, channel ? channel : c.chat);
+         }, true},
+        {"/close", false, [](I &, H &h, const C &c, const QString &) { leaveChat(h, c.chat); }, true},
+        {"/j", false, [](I &, H &h, const C &, const QString &rest) { h.windows().joinByName(rest); }, true},
+        {"/quit", false, [](I &, H &h, const C &, const QString &rest) { h.quitServer(rest.trimmed()); }, true},
+        {"/query", false, [server](I &i, H &h, const C &c, const QString &rest) {
+             const auto [nick, text] = splitFirst(rest.trimmed() + QLatin1Char(' '));
+             if (nick.isEmpty()) {
+                 i.show(c.chat, QStringLiteral("-- Usage: /query nick message"), server);
+                 return;
+             }
+             if (!h.windows().findPrivateChat(nick))
+                 h.windows().openPrivateChat(nick);
+             ChatWindow *chat = h.windows().findPrivateChat(nick);
+             if (!chat)
+                 return; // the user's own nick
+             h.windows().bringToFront(chat);
+             if (!text.trimmed().isEmpty())
+                 i.sendPlainText(chat, text.trimmed());
+         }, true},
     };
 
     const Context context{chat, kind, target};
@@ -322,6 +378,8 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
     for (const Command &command : commands) {
         const QLatin1String word(command.word);
         if (!lower.startsWith(word) || (command.channelOnly && kind != ChatKind::Channel))
+            continue;
+        if (command.wholeWord && lower.size() > word.size() && lower.at(word.size()) != QLatin1Char(' '))
             continue;
         command.run(*this, host, context, line.mid(word.size() + 1));
         return;
@@ -368,6 +426,11 @@ void CommandInterpreter::runAlias(ChatWindow *chat, ChatKind kind, const QString
         interpret(chat, kind, target, FormatCodes::toWire(expanded), depth + 1);
         return;
     }
+    const QString unknown = QStringLiteral("-- Unknown command: %1 (type /help for the list of commands)").arg(name);
+    if (chat)
+        show(chat, unknown, int(LineKind::Server));
+    else
+        host.statusOutput(unknown);
 }
 
 } // namespace halyx

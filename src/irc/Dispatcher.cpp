@@ -104,8 +104,7 @@ void Dispatcher::onJoin(const Message &m)
         return;
     if (isOwn(m.nick)) {
         // A second echo of the same join finds the window already there.
-        if (!parts.windows.findChannel(channel))
-            parts.windows.createChannel(channel);
+        parts.windows.ownJoinConfirmed(channel);
         status(QStringLiteral("Joined %1").arg(channel));
         raise(nullptr, EventNames::youJoining, {channel});
         // The reply (324) comes back as a mode report and sets the window's mode fields.

@@ -40,6 +40,7 @@ enum Reply : int {
     List = 322,
     ListEnd = 323,
     ChannelModeIs = 324,
+    NoTopic = 331,
     Topic = 332,
     ListRefused = 334,
     NamesReply = 353,
@@ -116,6 +117,7 @@ void Numerics::buildTable()
         Q_EMIT channelModesReported(channel, modes, arguments);
     });
     route({Topic}, [this](const Message &m) { topicOnJoin(m); });
+    route({NoTopic}, [this](const Message &m) { noTopic(m); });
     route({ListRefused}, [this](const Message &) {
         parts.host.statusOutput(QStringLiteral("Unable to get Channel List.  Enable 'Special Processing' then try again."));
         Q_EMIT channelListRefused();
@@ -211,7 +213,21 @@ void Numerics::topicOnJoin(const Message &reply)
     if (!window)
         return;
     window->setTopic(topic);
+    if (window->takeTopicAsked())
+        parts.windows.addLine(window, QStringLiteral("TOPIC: ") + topic, LineKind::Server);
     parts.host.raiseEvent(window, EventNames::initialTopic, {channel, topic});
+}
+
+void Numerics::noTopic(const Message &reply)
+{
+    // channel :No topic is set
+    const QStringList f = reply.parametersAfterTarget();
+    ChatWindow *window = f.isEmpty() ? nullptr : parts.windows.findChannel(f.constFirst());
+    if (!window)
+        return;
+    window->setTopic(QString());
+    if (window->takeTopicAsked())
+        parts.windows.addLine(window, QStringLiteral("*** No topic is set."), LineKind::Server);
 }
 
 void Numerics::names(const Message &reply)

@@ -71,6 +71,7 @@ private:
     void statistics(const Message &reply, int number);
     void away(const Message &reply);
     void topicOnJoin(const Message &reply);
+    void noTopic(const Message &reply);
     void names(const Message &reply);
     void banned(const Message &reply);
     void channelListEntryReply(const Message &reply);

@@ -282,10 +282,17 @@ bool ServerConnection::sendLine(const QString &text)
 {
     if (!isConnected() || !socket)
         return false;
+    outgoing.send(text);
+    return true;
+}
+
+void ServerConnection::writeLine(const QString &text)
+{
+    if (!isConnected() || !socket)
+        return;
     // The socket keeps what it can't write at once; no line is dropped for a busy socket.
     socket->write(WireLine::encode(text));
     raw.add(WireLine::sentText(text), RawDirection::User);
-    return true;
 }
 
 void ServerConnection::quit(const QString &quitLine)
@@ -315,6 +322,8 @@ void ServerConnection::cleanup()
     }
     addresses.clear();
     cutter.clear();
+    // Lines still waiting belonged to this connection; none may leak into the next.
+    outgoing.clear();
     connectTimer.stop();
     login.reset(identity.currentNickname());
     status.add(QStringLiteral("Disconnected."));

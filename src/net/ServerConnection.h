@@ -3,6 +3,7 @@
 #include "irc/Message.h"
 #include "net/LineCutter.h"
 #include "net/Registration.h"
+#include "net/SendQueue.h"
 
 #include <QHostAddress>
 #include <QList>
@@ -83,8 +84,10 @@ public:
     // Tears the connection down and returns to disconnected.
     void cleanup();
 
-    // The one way to send a line to the server. Does nothing unless connected.
+    // The one way to send a line to the server. Does nothing unless connected. Lines leave
+    // through the send queue, paced to stay within the server's flood limits.
     bool sendLine(const QString &text);
+    SendQueue &sendQueue() { return outgoing; }
 
     void setShuttingDown(bool on) { shuttingDown = on; }
 
@@ -111,6 +114,7 @@ private:
     void applyStep(const RegistrationStep &step);
     void overlongLine(qsizetype cap);
     void dropSocket();
+    void writeLine(const QString &text);
 
     StatusLog &status;
     RawLog &raw;
@@ -128,6 +132,7 @@ private:
     Registration login;
     bool pumpScheduled = false;
     bool shuttingDown = false;
+    SendQueue outgoing{[this](const QString &line) { writeLine(line); }};
 };
 
 } // namespace halyx

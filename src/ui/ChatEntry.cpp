@@ -3,9 +3,11 @@
 #include "ui/TypingMap.h"
 
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
 
 namespace halyx {
-
 
 ChatEntry::ChatEntry(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -22,11 +24,102 @@ QSize ChatEntry::sizeHint() const
     return QSize(QPlainTextEdit::sizeHint().width(), 20);
 }
 
+void ChatEntry::setCompletionSources(Candidates nicknames, Candidates channels)
+{
+    nicknameSource = std::move(nicknames);
+    channelSource = std::move(channels);
+}
+
 bool ChatEntry::event(QEvent *event)
 {
     if (TypingMap::claimShortcut(event))
         return true;
+    // Tab would move the focus out of the entry (and a blank typed next would press whatever
+    // button it reached): here it completes the word instead.
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool otherModifiers = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && !otherModifiers) {
+            completeWord(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
     return QPlainTextEdit::event(event);
+}
+
+void ChatEntry::completeWord(bool backwards)
+{
+    const QStringList nicknames = nicknameSource ? nicknameSource() : QStringList();
+    const QStringList channels = channelSource ? channelSource() : QStringList();
+    const std::optional<TabCompletion::Edit> edit =
+        completion.complete(text(), textCursor().position(), nicknames, channels, backwards);
+    if (!edit)
+        return;
+    setPlainText(edit->text);
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(edit->cursor);
+    setTextCursor(cursor);
+}
+
+namespace {
+
+QString withLineFeeds(const QString &text)
+{
+    QString normalised = text;
+    return normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
+} // namespace
+
+int ChatEntry::linesToSend(const QString &text)
+{
+    int lines = 0;
+    for (const QString &line : withLineFeeds(text).split(u'\n'))
+        if (!line.isEmpty())
+            ++lines;
+    return lines;
+}
+
+void ChatEntry::insertFromMimeData(const QMimeData *source)
+{
+    const QString pasted = source && source->hasText() ? source->text() : QString();
+    const int lines = linesToSend(pasted);
+    if (lines <= linesPastedWithoutAsking) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    askToSendPaste(pasted, lines);
+}
+
+void ChatEntry::askToSendPaste(const QString &pasted, int lines)
+{
+    // Asked without a nested event loop: the answer arrives through finished().
+    auto *box = new QMessageBox(QMessageBox::Question, QStringLiteral("Paste"),
+                                QStringLiteral("Send these %1 lines to the chat?").arg(lines), QMessageBox::NoButton, this);
+    box->setInformativeText(QStringLiteral("They are sent one after another, a little apart, so the server does not "
+                                           "disconnect you for flooding."));
+    QPushButton *send = box->addButton(QStringLiteral("Send %1 Lines").arg(lines), QMessageBox::AcceptRole);
+    box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(send);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    connect(box, &QMessageBox::finished, this, [this, box, send, pasted] {
+        if (box->clickedButton() != send)
+            return;
+        insertPlainText(withLineFeeds(pasted));
+        submit();
+    });
+    box->open();
+}
+
+void ChatEntry::submit()
+{
+    const QString typed = text();
+    if (typed.trimmed().isEmpty())
+        return;
+    clear();
+    sent.add(typed);
+    Q_EMIT submitted(typed);
 }
 
 void ChatEntry::replaceText(const QString &text)
@@ -44,15 +137,9 @@ void ChatEntry::keyPressEvent(QKeyEvent *event)
     }
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        const QString typed = text();
-        if (typed.trimmed().isEmpty())
-            return;
-        clear();
-        sent.add(typed);
-        Q_EMIT submitted(typed);
+    case Qt::Key_Enter:
+        submit();
         return;
-    }
     case Qt::Key_Up: {
         if (const std::optional<QString> previous = sent.up())
             replaceText(*previous);

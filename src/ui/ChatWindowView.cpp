@@ -78,6 +78,24 @@ ChatWindowView::ChatWindowView(ChatWindow &window, WindowList &windowList, QWidg
     }
 
     connect(entry, &ChatEntry::submitted, this, [this](const QString &text) { Q_EMIT textEntered(&chat, text); });
+    entry->setCompletionSources(
+        [this] {
+            QStringList nicknames;
+            if (NickList *members = chat.nickList()) {
+                for (int row = 0; row < members->count(); ++row)
+                    nicknames << members->nickAt(row);
+            } else {
+                nicknames << chat.nick();
+            }
+            return nicknames;
+        },
+        [this] {
+            QStringList channels;
+            for (ChatWindow *open : windows.chatWindows())
+                if (open->isChannel())
+                    channels << open->channelName();
+            return channels;
+        });
     const EntryLook &look = chat.transcript().theme().entry;
     entry->setFont(look.font());
     entry->setFixedHeight(entryHeight);

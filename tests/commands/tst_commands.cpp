@@ -32,6 +32,7 @@ public:
     QStringList aliasList;
     QStringList opened;
     QStringList nickRequests;
+    QStringList quits;
     bool privately = false;
     bool lookUpRunning = false;
 
@@ -46,6 +47,7 @@ public:
     WindowList &windows() override { return windowList; }
     QString ownNickname() const override { return QStringLiteral("Me"); }
     void requestNickname(const QString &nick) override { nickRequests << nick; }
+    void quitServer(const QString &message) override { quits << message; }
     QStringList aliases() const override { return aliasList; }
     void addAlias(const QString &line) override { aliasList << line; }
     bool requestsGoPrivately() const override { return privately; }
@@ -131,6 +133,21 @@ private Q_SLOTS:
         QTest::newRow("/kick in a channel") << "channel" << "/kick carol go away" << QStringList{QStringLiteral("KICK #qt carol :go away")} << none;
         QTest::newRow("/kick privately is no kick") << "private" << "/kick carol go" << none << none;
         QTest::newRow("/topic") << "channel" << "/topic New topic" << QStringList{QStringLiteral("TOPIC #qt :New topic")} << none;
+        QTest::newRow("/topic alone asks") << "channel" << "/topic" << QStringList{QStringLiteral("TOPIC #qt")} << none;
+        QTest::newRow("/topic with blanks asks") << "channel" << "/topic   " << QStringList{QStringLiteral("TOPIC #qt")} << none;
+        QTest::newRow("/topic #chan asks") << "channel" << "/topic #QT" << QStringList{QStringLiteral("TOPIC #qt")} << none;
+        QTest::newRow("/topic #chan text") << "channel" << "/topic #qt New topic"
+                                           << QStringList{QStringLiteral("TOPIC #qt :New topic")} << none;
+        QTest::newRow("/topic with a word that is no channel") << "channel" << "/topic #nowhere is here"
+                                                               << QStringList{QStringLiteral("TOPIC #qt :#nowhere is here")} << none;
+        QTest::newRow("/j") << "channel" << "/j #new" << QStringList{QStringLiteral("JOIN #new")} << none;
+        QTest::newRow("/jump is no /j") << "channel" << "/jump #new" << none << none;
+        QTest::newRow("/part") << "channel" << "/part" << QStringList{QStringLiteral("PART :#qt")} << none;
+        QTest::newRow("/part a channel by name") << "private" << "/part #QT" << QStringList{QStringLiteral("PART :#qt")} << none;
+        QTest::newRow("/close a channel") << "channel" << "/close" << QStringList{QStringLiteral("PART :#qt")} << none;
+        QTest::newRow("/query with text") << "channel" << "/query dave hi there"
+                                          << QStringList{QStringLiteral("PRIVMSG dave :hi there")} << none;
+        QTest::newRow("/query alone") << "channel" << "/query dave" << none << none;
         QTest::newRow("/mode") << "channel" << "/mode #qt +o carol" << QStringList{QStringLiteral("MODE #qt +o carol")} << none;
         QTest::newRow("/mode without argument") << "channel" << "/mode #qt +m" << QStringList{QStringLiteral("MODE #qt +m")} << none;
         QTest::newRow("/invite") << "channel" << "/invite carol #qt" << QStringList{QStringLiteral("INVITE carol #qt")} << none;
@@ -182,6 +199,8 @@ private Q_SLOTS:
         QTest::newRow("showtopic") << "/showtopic" << "TOPIC: the topic";
         QTest::newRow("dcc chat") << "/dcc chat carol" << "-- Requesting DCC Chat with carol...";
         QTest::newRow("dcc send") << "/dcc send carol /tmp/a.txt" << "-- Sending /tmp/a.txt to carol";
+        QTest::newRow("unknown command") << "/frobnicate x" << "-- Unknown command: /frobnicate (type /help for the list of commands)";
+        QTest::newRow("/jump is unknown") << "/jump" << "-- Unknown command: /jump (type /help for the list of commands)";
     }
     void shownLines()
     {
@@ -192,6 +211,89 @@ private Q_SLOTS:
         chats.channel->setTopic(QStringLiteral("the topic"));
         chats.interpreter.submit(chats.channel, typed);
         QCOMPARE(chats.lastShown(chats.channel), shown);
+    }
+
+    void quitTakesItsMessage()
+    {
+        Chats chats;
+        chats.interpreter.submit(chats.channel, QStringLiteral("/quit"));
+        chats.interpreter.submit(chats.channel, QStringLiteral("/QUIT  gone \u0081fishing "));
+        QCOMPARE(chats.host.quits, (QStringList{QString(), QStringLiteral("gone \x02" "fishing")}));
+        // A word that merely begins with "/quit" is not a quit.
+        chats.interpreter.submit(chats.channel, QStringLiteral("/quite"));
+        QCOMPARE(chats.host.quits.size(), 2);
+    }
+
+    void queryOpensAndShowsThePrivateChat()
+    {
+        Chats chats;
+        chats.interpreter.submit(chats.channel, QStringLiteral("/query Dave how are you"));
+        ChatWindow *dave = chats.host.windowList.findPrivateChat(QStringLiteral("dave"));
+        QVERIFY(dave);
+        QVERIFY(dave->isViewing());
+        QCOMPARE(chats.lastShown(dave), QStringLiteral("<Me> how are you"));
+        // An open chat is reused, not opened twice.
+        chats.interpreter.submit(chats.channel, QStringLiteral("/query dave again"));
+        QCOMPARE(chats.host.windowList.chatWindows().size(), 3);
+        QCOMPARE(chats.host.sent.last(), QStringLiteral("PRIVMSG Dave :again"));
+        chats.interpreter.submit(chats.channel, QStringLiteral("/query"));
+        QCOMPARE(chats.lastShown(chats.channel), QStringLiteral("-- Usage: /query nick message"));
+    }
+
+    void unknownCommandWithoutAChatGoesToTheStatusList()
+    {
+        Chats chats;
+        chats.interpreter.interpret(nullptr, ChatKind::Channel, QString(), QStringLiteral("/nosuch"));
+        QCOMPARE(chats.host.status.last(), QStringLiteral("-- Unknown command: /nosuch (type /help for the list of commands)"));
+    }
+
+    void helpListsTheAddedCommands()
+    {
+        const QStringList help = CommandInterpreter::helpText();
+        for (const char *word : {"/part", "/close", "/j ", "/query", "/quit", "Tab"})
+            QVERIFY2(std::any_of(help.cbegin(), help.cend(),
+                                 [word](const QString &line) { return line.startsWith(QStringLiteral("  ") + QLatin1String(word)); }),
+                     word);
+        QCOMPARE(help.first(), QStringLiteral("----- Command Reference -----"));
+        QCOMPARE(help.last(), QStringLiteral("----- End -----"));
+    }
+
+    void longActionsAndCtcpsAreSplitIntoWholeMessages_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<bool>("wrapped");
+        QTest::newRow("/me") << "/me " << "PRIVMSG #qt :\x01" "ACTION " << true;
+        QTest::newRow("/action") << "/action " << "PRIVMSG #qt :\x01" "ACTION " << true;
+        QTest::newRow("/ctcp") << "/ctcp carol " << "PRIVMSG carol :\x01" << true;
+        QTest::newRow("/notice") << "/notice carol " << "NOTICE carol :" << false;
+        QTest::newRow("/msg") << "/msg carol " << "PRIVMSG carol :" << false;
+    }
+    void longActionsAndCtcpsAreSplitIntoWholeMessages()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, head);
+        QFETCH(bool, wrapped);
+        QString text;
+        for (int n = 0; text.size() < 649; ++n)
+            text += QStringLiteral("w\u00e9rd%1 ").arg(n);
+        text = text.trimmed();
+        Chats chats;
+        chats.interpreter.submit(chats.channel, command + text);
+        QVERIFY(chats.host.sent.size() >= 2);
+        QStringList pieces;
+        for (const QString &line : chats.host.sent) {
+            QVERIFY2(line.startsWith(head), qPrintable(line));
+            // What others receive, with the server's prefix, still fits one protocol line.
+            QVERIFY(line.toUtf8().size() + MessageSplitter::relayPrefixReserve <= 510);
+            QString piece = line.mid(head.size());
+            if (wrapped) {
+                QVERIFY2(piece.endsWith(C1), qPrintable(line));
+                piece.chop(1);
+            }
+            pieces << piece;
+        }
+        QCOMPARE(pieces.join(QLatin1Char(' ')), text);
     }
 
     void requestsCanGoPrivately()

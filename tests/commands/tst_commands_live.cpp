@@ -8,6 +8,7 @@
 #include "support/ClientFixture.h"
 #include "support/NgircdServer.h"
 #include "support/ScriptedPeer.h"
+#include "support/TranscriptLines.h"
 
 #include <QtTest>
 
@@ -130,6 +131,82 @@ private Q_SLOTS:
         }
         QVERIFY(pieces.size() >= 3);
         QCOMPARE(joined, text);
+    }
+
+    void topicAloneAsksInsteadOfClearing()
+    {
+        type(channel, QStringLiteral("/topic kept topic"));
+        QVERIFY(!peerSees(QStringLiteral("TOPIC #test :kept topic")).isEmpty());
+        type(channel, QStringLiteral("/topic"));
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->sawRaw(QStringLiteral("> TOPIC #test")), waitMs);
+        // The server's answer is shown in the channel.
+        QTRY_VERIFY_WITH_TIMEOUT(transcriptLines(channel->transcript()).contains(QStringLiteral("TOPIC: kept topic")), waitMs);
+        // The topic is still there for everyone.
+        peer.sendLine(QStringLiteral("TOPIC #test"));
+        QVERIFY(!peerSees(QStringLiteral("332 peer #test :kept topic")).isEmpty());
+
+        // The channel's own name before the text says where, and is not part of the topic.
+        type(channel, QStringLiteral("/topic #test named topic"));
+        QVERIFY(!peerSees(QStringLiteral("TOPIC #test :named topic")).isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(channel->topic(), QStringLiteral("named topic"), waitMs);
+    }
+
+    void longActionsNoticesAndCtcpsArriveWhole_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<bool>("wrapped");
+        QTest::newRow("/me") << "/me " << "PRIVMSG #test :" + C1 + "ACTION " << true;
+        QTest::newRow("/action") << "/action " << "PRIVMSG #test :" + C1 + "ACTION " << true;
+        QTest::newRow("/ctcp") << "/ctcp peer " << "PRIVMSG peer :" + C1 << true;
+        QTest::newRow("/notice") << "/notice #test " << "NOTICE #test :" << false;
+    }
+    void longActionsNoticesAndCtcpsArriveWhole()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, head);
+        QFETCH(bool, wrapped);
+        // 649 characters, many of them two bytes long in UTF-8.
+        QString text;
+        for (int n = 0; text.size() < 649; ++n)
+            text += QStringLiteral("s\u00e4tz%1 ").arg(n, 3, 10, QLatin1Char('0'));
+        text = text.left(649).trimmed();
+        type(channel, command + text);
+        QStringList pieces;
+        while (pieces.join(QLatin1Char(' ')).size() < text.size()) {
+            const QString line = peerSees(QLatin1Char(' ') + head);
+            QVERIFY2(!line.isEmpty(), qPrintable(pieces.join(QLatin1Char('|'))));
+            QVERIFY(line.toUtf8().size() <= 510);
+            QString piece = line.mid(line.indexOf(QLatin1Char(' ') + head) + 1 + head.size());
+            if (wrapped) {
+                QVERIFY2(piece.endsWith(C1), qPrintable(line));
+                piece.chop(1);
+            }
+            pieces << piece;
+        }
+        QVERIFY(pieces.size() >= 2);
+        QCOMPARE(pieces.join(QLatin1Char(' ')), text);
+    }
+
+    void partQueryAndUnknownCommands()
+    {
+        type(channel, QStringLiteral("/query peer over here"));
+        QVERIFY(!peerSees(QStringLiteral("PRIVMSG peer :over here")).isEmpty());
+        ChatWindow *chat = client().windows().findPrivateChat(QStringLiteral("peer"));
+        QVERIFY(chat && chat->isViewing());
+        type(chat, QStringLiteral("/nosuchthing"));
+        QVERIFY(transcriptLines(chat->transcript()).contains(QStringLiteral("-- Unknown command: /nosuchthing (type /help for the list of commands)")));
+        type(chat, QStringLiteral("/close"));
+        QVERIFY(!client().windows().findPrivateChat(QStringLiteral("peer")));
+
+        type(channel, QStringLiteral("/j #third"));
+        ChatWindow *third = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((third = client().windows().findChannel(QStringLiteral("#third"))) != nullptr, waitMs);
+        // A channel joined by typing comes to the front.
+        QVERIFY(third->isViewing());
+        type(third, QStringLiteral("/part"));
+        QTRY_VERIFY_WITH_TIMEOUT(fixture->sawRaw(QStringLiteral("> PART :#third")), waitMs);
+        QVERIFY(!client().windows().findChannel(QStringLiteral("#third")));
     }
 
     void kickAndNickAndLeave()

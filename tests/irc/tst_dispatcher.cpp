@@ -1,3 +1,4 @@
+#include "chat/PickerState.h"
 #include "support/DispatcherRig.h"
 
 #include "chat/ChatWindow.h"
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void announcedModesKeepArgumentsInStep();
     void channelTypesFromTheServer();
     void gate();
+    void channelsTheUserJoinsComeToTheFront();
 };
 
 void TestDispatcher::ownJoinOpensTheChannel()
@@ -50,6 +52,40 @@ void TestDispatcher::ownJoinOpensTheChannel()
     QCOMPARE(rig.host.sent.first(), QStringLiteral("MODE #Chan"));
     QCOMPARE(rig.host.events.first().name, QStringLiteral("you joining channel"));
     QCOMPARE(rig.host.events.first().arguments, QStringList{"#Chan"});
+}
+
+void TestDispatcher::channelsTheUserJoinsComeToTheFront()
+{
+    DispatcherRig rig;
+    rig.windows.picker().showAlone(rig.windows.headerRow(Group::Settings));
+    // Joined for the user (an invitation, say): it waits in the picker, marked.
+    rig.line(":Me!me@host JOIN #given");
+    ChatWindow *given = rig.windows.findChannel("#given");
+    QVERIFY(given);
+    QVERIFY(!given->isViewing());
+    QVERIFY(given->hasActivity());
+
+    // Asked for: shown once the server confirms, whatever case the server answers in.
+    rig.windows.joinByName(" #Mine ");
+    QVERIFY(!rig.windows.findChannel("#mine"));
+    rig.line(":Me!me@host JOIN :#MINE");
+    ChatWindow *mine = rig.windows.findChannel("#mine");
+    QVERIFY(mine);
+    QVERIFY(mine->isViewing());
+    QCOMPARE(rig.windows.picker().shownRow(), rig.windows.rowOf(mine));
+    QVERIFY(!given->isViewing());
+
+    // Only once: a later join of the same name for the user does not take the front again.
+    rig.windows.picker().leftPress(rig.windows.rowOf(given));
+    rig.windows.closeWindow(mine);
+    rig.line(":Me!me@host JOIN #mine");
+    QVERIFY(!rig.windows.findChannel("#mine")->isViewing());
+    QVERIFY(given->isViewing());
+
+    // A list given to an irc:// link counts each channel.
+    rig.windows.expectJoin("#one,#two");
+    rig.line(":Me!me@host JOIN #two");
+    QVERIFY(rig.windows.findChannel("#two")->isViewing());
 }
 
 void TestDispatcher::joinsOfOthers()

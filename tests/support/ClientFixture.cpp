@@ -47,6 +47,7 @@ void ClientFixture::start()
     owned->setPrompts(&scripted);
     owned->connection().ident().setPort(freeLoopbackPort());
     owned->connection().setConnectTimeout(10000);
+    owned->connection().sendQueue().setPacing(sendPacing);
     QObject::connect(&owned->rawLog(), &RawLog::lineAdded, owned.get(), [this](const QString &text, RawDirection direction) {
         rawLines << (direction == RawDirection::User ? QStringLiteral("> ") : QStringLiteral("< ")) + text;
     });

@@ -3,6 +3,7 @@
 #include "app/Client.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempProgramFolder.h"
+#include "net/SendQueue.h"
 
 #include <QStringList>
 
@@ -32,6 +33,10 @@ public:
     void useSettings(const QByteArray &ini);
     // The clock the client reads instead of the system's (before start()).
     void useClock(Clock &clock) { givenClock = &clock; }
+    // How fast the client's lines leave (before start()). Tests keep the queue but let it drain
+    // in milliseconds, so no test waits the seconds a real server needs between lines.
+    void usePacing(const SendPacing &pacing) { sendPacing = pacing; }
+    static SendPacing fastPacing() { return {5, 1}; }
     void start();
 
     Client &client() { return *owned; }
@@ -55,6 +60,7 @@ private:
     QString ports = QStringLiteral("6667");
     QStringList rawLines;
     Clock *givenClock = nullptr;
+    SendPacing sendPacing = fastPacing();
     std::optional<QByteArray> givenSettings;
 };
 

@@ -1,5 +1,10 @@
 #include "ui/ChatEntry.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -56,6 +61,106 @@ private Q_SLOTS:
         entry.insertPlainText(QStringLiteral("first\nsecond"));
         QTest::keyClick(&entry, Qt::Key_Return);
         QCOMPARE(submitted.at(0).at(0).toString(), QStringLiteral("first\nsecond"));
+    }
+
+    // An entry beside a button, as in a private chat: Tab must not reach the button.
+    void tabStaysInTheEntry()
+    {
+        QWidget panel;
+        auto *layout = new QHBoxLayout(&panel);
+        auto *entry = new ChatEntry(&panel);
+        auto *button = new QPushButton(QStringLiteral("Control"), &panel);
+        layout->addWidget(entry);
+        layout->addWidget(button);
+        QSignalSpy pressed(button, &QPushButton::clicked);
+        QSignalSpy submitted(entry, &ChatEntry::submitted);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        entry->setFocus();
+        QTest::keyClicks(entry, QStringLiteral("hello"));
+        QTest::keyClick(entry, Qt::Key_Tab);
+        QVERIFY(entry->hasFocus());
+        // The next keys go wherever the focus is, as the user's would.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" wor"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(entry->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ld"));
+        QCOMPARE(pressed.count(), 0);
+        QCOMPARE(entry->text(), QStringLiteral("hello world"));
+        QTest::keyClick(entry, Qt::Key_Return);
+        QCOMPARE(submitted.at(0).at(0).toString(), QStringLiteral("hello world"));
+    }
+
+    void tabCompletesNicknamesAndChannels()
+    {
+        ChatEntry entry;
+        entry.setCompletionSources([] { return QStringList{QStringLiteral("Carol"), QStringLiteral("carl")}; },
+                                   [] { return QStringList{QStringLiteral("#halyx")}; });
+        entry.show();
+        QTest::keyClicks(&entry, QStringLiteral("car"));
+        QTest::keyClick(&entry, Qt::Key_Tab);
+        QCOMPARE(entry.text(), QStringLiteral("carl: "));
+        QTest::keyClick(&entry, Qt::Key_Tab);
+        QCOMPARE(entry.text(), QStringLiteral("Carol: "));
+        QTest::keyClicks(&entry, QStringLiteral("come to #h"));
+        QTest::keyClick(&entry, Qt::Key_Tab);
+        QCOMPARE(entry.text(), QStringLiteral("Carol: come to #halyx "));
+        QCOMPARE(entry.textCursor().position(), int(entry.text().size()));
+    }
+
+    void aLongPasteAsksFirst_data()
+    {
+        QTest::addColumn<bool>("send");
+        QTest::newRow("send") << true;
+        QTest::newRow("cancel") << false;
+    }
+    void aLongPasteAsksFirst()
+    {
+        QFETCH(bool, send);
+        QWidget window;
+        auto *entry = new ChatEntry(&window);
+        window.show();
+        QSignalSpy submitted(entry, &ChatEntry::submitted);
+        QStringList lines;
+        for (int n = 1; n <= 150; ++n)
+            lines << QStringLiteral("line %1").arg(n);
+        QGuiApplication::clipboard()->setText(lines.join(QStringLiteral("\r\n")));
+        QTest::keyClicks(entry, QStringLiteral(">> "));
+        entry->paste();
+        // Nothing is sent or pasted before the user answers.
+        QCOMPARE(submitted.count(), 0);
+        QCOMPARE(entry->text(), QStringLiteral(">> "));
+        auto *box = entry->findChild<QMessageBox *>();
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY2(box->text().contains(QStringLiteral("150 lines")), qPrintable(box->text()));
+        for (QAbstractButton *button : box->buttons()) {
+            if ((box->buttonRole(button) == QMessageBox::AcceptRole) == send) {
+                button->click();
+                break;
+            }
+        }
+        if (send) {
+            QCOMPARE(submitted.count(), 1);
+            QCOMPARE(submitted.at(0).at(0).toString(), QStringLiteral(">> ") + lines.join(QLatin1Char('\n')));
+            QCOMPARE(entry->text(), QString());
+        } else {
+            QCOMPARE(submitted.count(), 0);
+            QCOMPARE(entry->text(), QStringLiteral(">> "));
+        }
+    }
+
+    void aShortPasteGoesIntoTheEntry()
+    {
+        ChatEntry entry;
+        entry.show();
+        QSignalSpy submitted(&entry, &ChatEntry::submitted);
+        QGuiApplication::clipboard()->setText(QStringLiteral("one\ntwo\n\nthree\n"));
+        entry.paste();
+        QCOMPARE(entry.findChild<QMessageBox *>(), nullptr);
+        QCOMPARE(entry.text(), QStringLiteral("one\ntwo\n\nthree\n"));
+        QCOMPARE(submitted.count(), 0);
+        QCOMPARE(ChatEntry::linesToSend(QStringLiteral("a\r\nb\rc\n\n")), 3);
     }
 };
 
