@@ -231,9 +231,13 @@ void Settings::write(IniFile &file) const
 
     for (int n = 0; n < recentServerCount; ++n) {
         const RecentServer &recent = recentServers[n];
-        if (recent.isEmpty())
-            continue;
         const QString number = QString::number(n);
+        if (recent.isEmpty()) {
+            // A cleared slot leaves no old entry behind to come back at the next start.
+            for (const char *key : {"recent", "recenthost", "recentport"})
+                file.eraseKey(SERVERS, QLatin1String(key) + number);
+            continue;
+        }
         file.writeString(SERVERS, QStringLiteral("recent") + number, recent.description);
         file.writeString(SERVERS, QStringLiteral("recenthost") + number, recent.host);
         file.writeString(SERVERS, QStringLiteral("recentport") + number, recent.port);
