@@ -26,6 +26,8 @@
 #include "irc/Numerics.h"
 #include "irc/ServerFeatures.h"
 #include "app/ConnectActions.h"
+#include "app/Reconnector.h"
+#include "net/KeepAlive.h"
 #include "net/RawLog.h"
 #include "net/ServerConnection.h"
 #include "base/OutgoingLines.h"
@@ -72,6 +74,16 @@ Client::Client(const ProgramFolder &folder, Clock &clock, QObject *parent)
     wireInquiries();
     wireChannelList();
     wireScripting();
+    wireReconnect();
+}
+
+void Client::wireReconnect()
+{
+    serverWatch = new KeepAlive(*serverConnection, *status, *jobs, time, this);
+    reconnecting = new Reconnector({*serverConnection, *connectors, *windowList, *status, *jobs, time, values,
+                                    [this] { return isClosing(); }},
+                                   this);
+    connect(this, &Client::shuttingDown, reconnecting, [this] { reconnecting->stop(false); });
 }
 
 void Client::wireChannelList()
@@ -245,7 +257,9 @@ void Client::wireUserLists()
         jobs->stop(polling);
         eventHub->raise(nullptr, EventNames::youDisconnecting);
         notify->resetForDisconnect();
-        windowList->closeAllChats();
+        // A lost connection that is being brought back keeps its chats open.
+        if (!reconnecting->keepsWindows())
+            windowList->closeAllChats();
     });
 }
 

@@ -36,6 +36,8 @@ class InquiryAsker;
 class Inquiries;
 class InquiryReplyCollector;
 class InquiryAnswerActions;
+class KeepAlive;
+class Reconnector;
 class Numerics;
 class NotifyList;
 class ObjectEngine;
@@ -103,6 +105,10 @@ public:
     bool applyImport(const ImportResult &result);
     RecentServers &recentServers() { return *recent; }
     ConnectActions &connectActions() { return *connectors; }
+    // Notices a server that stopped answering.
+    KeepAlive &keepAlive() { return *serverWatch; }
+    // Brings a lost connection back and rejoins its channels.
+    Reconnector &reconnector() { return *reconnecting; }
     IgnoreList &ignoreList() { return *ignores; }
     FloodGuard &floodGuard() { return *flood; }
     IgnoreAndFloodChecks &inboundChecks() { return *gate; }
@@ -161,6 +167,7 @@ private:
     void wireDcc();
     void wireChannelList();
     void wireScripting();
+    void wireReconnect();
 
     ProgramFolder programFolder;
     Phase currentPhase = Phase::Created;
@@ -205,6 +212,8 @@ private:
     ScriptLibrary *scriptLibrary = nullptr;
     std::unique_ptr<DccFileOffers> fileOffers;
     ObjectEngine *engine = nullptr;
+    KeepAlive *serverWatch = nullptr;
+    Reconnector *reconnecting = nullptr;
 };
 
 } // namespace halyx

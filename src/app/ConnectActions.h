@@ -44,6 +44,10 @@ public:
 
     static QString invalidPortText(const QString &ports) { return QStringLiteral("You have specified an invalid Port: ") + ports; }
 
+Q_SIGNALS:
+    // The user pressed Disconnect (also while no connection is up).
+    void disconnectRequested();
+
 private:
     void open(const ServerTarget &target);
     void loggedIn(const QString &nickname);
