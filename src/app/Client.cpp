@@ -37,6 +37,7 @@
 #include "tools/ChannelList.h"
 #include "tools/Favourites.h"
 #include "tools/Importer.h"
+#include "tools/IrcLink.h"
 #include "tools/RecentServers.h"
 #include "tools/ServerTree.h"
 
@@ -100,6 +101,26 @@ void Client::wireChannelList()
         if (channels->isBusy())
             channels->finish();
     });
+}
+
+void Client::openLink(const IrcLink &link)
+{
+    const ConnectionState state = serverConnection->state();
+    if (state == ConnectionState::Disconnected && !reconnecting->isActive()) {
+        connectors->connectToLink(link);
+        return;
+    }
+    const QString current = serverConnection->target().host;
+    if (current.compare(link.host, Qt::CaseInsensitive) != 0) {
+        status->add(QStringLiteral("Already connected to %1: Disconnect first to go to %2.").arg(current, link.host));
+        return;
+    }
+    if (link.channel.isEmpty())
+        return;
+    if (state == ConnectionState::LoggedIn)
+        windowList->joinByName(link.channel);
+    else
+        connectors->joinOnLogin(link.channel);
 }
 
 void Client::invite(const QString &nickname, const QString &channel)

@@ -29,6 +29,7 @@ class FloodGuard;
 class IgnoreAndFloodChecks;
 class IgnoreList;
 class ChannelList;
+struct IrcLink;
 struct ImportResult;
 class CtcpReplies;
 class Favourites;
@@ -95,6 +96,9 @@ public:
     ChannelList &channelList() { return *channels; }
     // The favourite channels (CHANNELS in halyx.ini).
     Favourites &favourites() { return *favourite; }
+    // An irc:// link handed over by the desktop (or by a second start): connects when there is no
+    // connection, joins its channel when connected to its server, else says why it can't follow.
+    void openLink(const IrcLink &link);
     // Get Channel List: the plain or the ranged LIST, as the server and the switch require.
     void requestChannelList(bool specialProcessing);
     // Invites nickname to channel (both trimmed; nothing when either is empty).

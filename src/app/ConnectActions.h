@@ -32,6 +32,8 @@ public:
     // The recent server in slot n, on its recorded port.
     void connectToRecent(int n);
     void connectToLink(const IrcLink &link);
+    // A channel to join once the login (under way) is complete.
+    void joinOnLogin(const QString &channel) { joinAfterLogin = channel; }
     // Disconnect: the quit line, then the cleanup.
     void disconnectFromServer();
     // Shutdown: the quit line and a close, without a cleanup.
