@@ -292,6 +292,9 @@ bool ServerConnection::sendLine(const QString &text)
     // The socket keeps what it can't write at once; no line is dropped for a busy socket.
     socket->write(WireLine::encode(text));
     raw.add(WireLine::sentText(text), RawDirection::User);
+    // A QUIT typed by hand (on the raw page) ends the connection as asked, not as lost.
+    if (text.startsWith(QLatin1String("QUIT"), Qt::CaseInsensitive) && (text.size() == 4 || text.at(4) == u' '))
+        quitSent = true;
     return true;
 }
 
@@ -321,8 +324,9 @@ void ServerConnection::cleanup(DisconnectCause cause, const QString &reason)
 {
     if (currentState == ConnectionState::Disconnected)
         return;
-    endCause = cause;
+    endCause = cause == DisconnectCause::Lost && quitSent ? DisconnectCause::Requested : cause;
     endReason = reason;
+    quitSent = false;
     Q_EMIT disconnecting();
     if (lookupId != -1) {
         QHostInfo::abortHostLookup(lookupId);

@@ -141,6 +141,7 @@ private:
     bool pumpScheduled = false;
     bool shuttingDown = false;
     DisconnectCause endCause = DisconnectCause::Requested;
+    bool quitSent = false;
     QString endReason;
 };
 

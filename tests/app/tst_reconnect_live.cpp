@@ -47,6 +47,7 @@ private Q_SLOTS:
     void waitsGrowThenRepeatEveryFiveMinutes();
     void disconnectStopsReconnecting();
     void withReconnectOffTheWindowsClose();
+    void aQuitSentByHandIsNoLoss();
     void ownKickIsLoggedBeforeTheWindowCloses();
 
 private:
@@ -286,6 +287,16 @@ void TestReconnectLive::withReconnectOffTheWindowsClose()
     QVERIFY(!client().reconnector().isActive());
     clock->advanceSeconds(60);
     QCOMPARE(client().connection().state(), ConnectionState::Disconnected);
+}
+
+void TestReconnectLive::aQuitSentByHandIsNoLoss()
+{
+    connectAndJoin(false);
+    client().connection().sendLine(QStringLiteral("QUIT :typed on the raw page"));
+    QTRY_VERIFY_WITH_TIMEOUT(client().connection().state() == ConnectionState::Disconnected, waitMs);
+    QCOMPARE(client().connection().lastCause(), DisconnectCause::Requested);
+    QVERIFY(client().windows().chatWindows().isEmpty());
+    QVERIFY(!client().reconnector().isActive());
 }
 
 void TestReconnectLive::ownKickIsLoggedBeforeTheWindowCloses()
