@@ -67,6 +67,9 @@ int main(int argc, char *argv[])
         if (instance.handOver(linkArgument))
             return 0;
         std::fprintf(stderr, "%s\n", qPrintable(instance.errorText()));
+        // Never a second copy on the same settings; without a socket at all, the one copy runs.
+        if (instance.anotherCopyRuns())
+            return 1;
     }
 
     Client client(folder);

@@ -57,8 +57,9 @@ bool SingleInstance::listen()
     // asked first.
     QLocalSocket probe;
     probe.connectToServer(name);
-    if (probe.waitForConnected(1000)) {
-        error = QStringLiteral("Another copy of the program uses this program folder.");
+    otherCopy = probe.waitForConnected(1000);
+    if (otherCopy) {
+        error = QStringLiteral("Another copy of HalyxIRC uses this program folder and did not answer.");
         return false;
     }
     server.setSocketOptions(QLocalServer::UserAccessOption);

@@ -27,6 +27,8 @@ public:
     // replaced; false when a running copy holds it (or listening fails, with errorText()).
     bool listen();
     QString errorText() const { return error; }
+    // After a failed listen(): a running copy holds the folder (rather than the socket failing).
+    bool anotherCopyRuns() const { return otherCopy; }
 
     static QByteArray acknowledgement() { return QByteArrayLiteral("ok\n"); }
 
@@ -40,6 +42,7 @@ private:
     QString name;
     QLocalServer server;
     QString error;
+    bool otherCopy = false;
 };
 
 } // namespace halyx

@@ -64,7 +64,9 @@ private Q_SLOTS:
         QVERIFY(first.listen());
         SingleInstance second(folder.path());
         QVERIFY(!second.listen()); // the first answers: it is alive
+        QVERIFY(second.anotherCopyRuns());
         QVERIFY(!second.errorText().isEmpty());
+        QVERIFY(!first.anotherCopyRuns());
     }
 
     void aSecondStartHandsItsLinkToTheRunningCopy()
