@@ -460,10 +460,10 @@ void ServerTree::setSelected(const QModelIndex &index)
 void ServerTree::restoreSelection(int bookmark)
 {
     const QModelIndex root = rootIndex();
-    bookmarkMissed = false;
     if (rowCount(root) == 0) {
-        // A blank list starts with one folder, ready to be named.
+        // A blank list starts with one folder, ready to be named; no bookmark could point there.
         setSelected(addFolder(root));
+        bookmarkMissed = true;
     } else {
         const QModelIndex bookmarked = atAbsoluteIndex(bookmark);
         setSelected(bookmarked.isValid() ? bookmarked : root);
