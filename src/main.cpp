@@ -1,6 +1,6 @@
 #include "app/Client.h"
 #include "app/ShutdownSignals.h"
-#include "app/ConnectActions.h"
+#include "app/SingleInstance.h"
 #include "tools/IrcLink.h"
 #include "ui/MainWindow.h"
 #include "ui/SafeApplication.h"
@@ -50,6 +50,28 @@ int main(int argc, char *argv[])
         QApplication::arguments(), QApplication::applicationDirPath(),
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 
+    // An irc:// link on the command line (the desktop's link handler passes one).
+    QString linkArgument;
+    for (const QString &argument : QApplication::arguments().mid(1)) {
+        if (IrcLink::parse(argument)) {
+            linkArgument = argument;
+            break;
+        }
+    }
+    // One copy per program folder: a copy already running takes the link and comes to the front.
+    SingleInstance instance(folder.path());
+    if (instance.handOver(linkArgument))
+        return 0;
+    if (!instance.listen()) {
+        // Two starts at the same moment: the other one won.
+        if (instance.handOver(linkArgument))
+            return 0;
+        std::fprintf(stderr, "%s\n", qPrintable(instance.errorText()));
+        // Never a second copy on the same settings; without a socket at all, the one copy runs.
+        if (instance.anotherCopyRuns())
+            return 1;
+    }
+
     Client client(folder);
     client.startUp();
 
@@ -60,13 +82,17 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, &QWidget::close);
     window.showPlaced();
 
-    // An irc:// link on the command line (the desktop's link handler passes one) connects at once.
-    for (const QString &argument : QApplication::arguments().mid(1)) {
-        if (const std::optional<IrcLink> link = IrcLink::parse(argument)) {
-            client.connectActions().connectToLink(*link);
-            break;
-        }
-    }
+    if (const std::optional<IrcLink> link = IrcLink::parse(linkArgument))
+        client.openLink(*link);
+    QObject::connect(&instance, &SingleInstance::requestReceived, &window, [&client, &window](const QString &request) {
+        if (const std::optional<IrcLink> link = IrcLink::parse(request))
+            client.openLink(*link);
+        if (window.isMinimized())
+            window.showNormal();
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
 
     const int result = app.exec();
     if (!client.saveError().isEmpty()) {

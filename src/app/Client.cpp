@@ -30,6 +30,8 @@
 #include "irc/Numerics.h"
 #include "irc/ServerFeatures.h"
 #include "app/ConnectActions.h"
+#include "app/Reconnector.h"
+#include "net/KeepAlive.h"
 #include "net/RawLog.h"
 #include "net/ServerConnection.h"
 #include "base/OutgoingLines.h"
@@ -39,6 +41,7 @@
 #include "tools/ChannelList.h"
 #include "tools/Favourites.h"
 #include "tools/Importer.h"
+#include "tools/IrcLink.h"
 #include "tools/RecentServers.h"
 #include "tools/ServerTree.h"
 
@@ -77,6 +80,16 @@ Client::Client(const ProgramFolder &folder, Clock &clock, QObject *parent)
     wireChannelList();
     wireScripting();
     wireConnectCommands();
+    wireReconnect();
+}
+
+void Client::wireReconnect()
+{
+    serverWatch = new KeepAlive(*serverConnection, *status, *jobs, time, this);
+    reconnecting = new Reconnector({*serverConnection, *connectors, *windowList, *status, *jobs, time, values,
+                                    [this] { return isClosing(); }},
+                                   this);
+    connect(this, &Client::shuttingDown, reconnecting, [this] { reconnecting->stop(false); });
 }
 
 void Client::wireChannelList()
@@ -111,6 +124,26 @@ void Client::wireConnectCommands()
             interpreter.interpret(nullptr, ChatKind::Channel, QString(), FormatCodes::toWire(line));
         }
     });
+}
+
+void Client::openLink(const IrcLink &link)
+{
+    const ConnectionState state = serverConnection->state();
+    if (state == ConnectionState::Disconnected && !reconnecting->isActive()) {
+        connectors->connectToLink(link);
+        return;
+    }
+    const QString current = serverConnection->target().host;
+    if (current.compare(link.host, Qt::CaseInsensitive) != 0) {
+        status->add(QStringLiteral("Already connected to %1: Disconnect first to go to %2.").arg(current, link.host));
+        return;
+    }
+    if (link.channel.isEmpty())
+        return;
+    if (state == ConnectionState::LoggedIn)
+        windowList->joinByName(link.channel);
+    else
+        connectors->joinOnLogin(link.channel);
 }
 
 void Client::invite(const QString &nickname, const QString &channel)
@@ -275,7 +308,9 @@ void Client::wireUserLists()
         jobs->stop(polling);
         eventHub->raise(nullptr, EventNames::youDisconnecting);
         notify->resetForDisconnect();
-        windowList->closeAllChats();
+        // A lost connection that is being brought back keeps its chats open.
+        if (!reconnecting->keepsWindows())
+            windowList->closeAllChats();
     });
 }
 

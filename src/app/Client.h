@@ -30,6 +30,7 @@ class FloodGuard;
 class IgnoreAndFloodChecks;
 class IgnoreList;
 class ChannelList;
+struct IrcLink;
 struct ImportResult;
 class CtcpReplies;
 class Favourites;
@@ -37,6 +38,8 @@ class InquiryAsker;
 class Inquiries;
 class InquiryReplyCollector;
 class InquiryAnswerActions;
+class KeepAlive;
+class Reconnector;
 class Numerics;
 class NotifyList;
 class ObjectEngine;
@@ -94,6 +97,9 @@ public:
     ChannelList &channelList() { return *channels; }
     // The favourite channels (CHANNELS in halyx.ini).
     Favourites &favourites() { return *favourite; }
+    // An irc:// link handed over by the desktop (or by a second start): connects when there is no
+    // connection, joins its channel when connected to its server, else says why it can't follow.
+    void openLink(const IrcLink &link);
     // Get Channel List: the plain or the ranged LIST, as the server and the switch require.
     void requestChannelList(bool specialProcessing);
     // Invites nickname to channel (both trimmed; nothing when either is empty).
@@ -104,6 +110,10 @@ public:
     bool applyImport(const ImportResult &result);
     RecentServers &recentServers() { return *recent; }
     ConnectActions &connectActions() { return *connectors; }
+    // Notices a server that stopped answering.
+    KeepAlive &keepAlive() { return *serverWatch; }
+    // Brings a lost connection back and rejoins its channels.
+    Reconnector &reconnector() { return *reconnecting; }
     IgnoreList &ignoreList() { return *ignores; }
     FloodGuard &floodGuard() { return *flood; }
     IgnoreAndFloodChecks &inboundChecks() { return *gate; }
@@ -166,6 +176,7 @@ private:
     void wireChannelList();
     void wireScripting();
     void wireConnectCommands();
+    void wireReconnect();
 
     ProgramFolder programFolder;
     Phase currentPhase = Phase::Created;
@@ -211,6 +222,8 @@ private:
     ScriptLibrary *scriptLibrary = nullptr;
     std::unique_ptr<DccFileOffers> fileOffers;
     ObjectEngine *engine = nullptr;
+    KeepAlive *serverWatch = nullptr;
+    Reconnector *reconnecting = nullptr;
 };
 
 } // namespace halyx

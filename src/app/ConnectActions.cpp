@@ -105,6 +105,7 @@ QString ConnectActions::quitLine() const
 
 void ConnectActions::disconnectFromServer()
 {
+    Q_EMIT disconnectRequested();
     connection.quit(quitLine());
 }
 

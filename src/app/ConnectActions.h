@@ -33,6 +33,8 @@ public:
     // The recent server in slot n, on its recorded port.
     void connectToRecent(int n);
     void connectToLink(const IrcLink &link);
+    // A channel to join once the login (under way) is complete.
+    void joinOnLogin(const QString &channel) { joinAfterLogin = channel; }
     // Disconnect: the quit line, then the cleanup.
     void disconnectFromServer();
     // Shutdown: the quit line and a close, without a cleanup.
@@ -50,6 +52,8 @@ Q_SIGNALS:
     void connectCommandsDue(const QStringList &commands);
     // The channel an irc:// link asked for was sent to the server after the login.
     void linkJoinSent(const QString &channel);
+    // The user pressed Disconnect (also while no connection is up).
+    void disconnectRequested();
 
 private:
     void open(const ServerTarget &target);

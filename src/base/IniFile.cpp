@@ -163,6 +163,18 @@ void IniFile::eraseSection(const QString &section)
     std::erase_if(fileSections, [&](const Section &s) { return sameName(s.name, section); });
 }
 
+void IniFile::eraseKey(const QString &section, const QString &key)
+{
+    Section *found = findSection(section);
+    if (!found || !found->find(key))
+        return;
+    std::erase_if(found->entries, [&](const Entry &entry) { return sameName(entry.key, key); });
+    // The positions behind the removed entry moved: the index is built again.
+    found->indexByLowerKey.clear();
+    for (std::size_t n = 0; n < found->entries.size(); ++n)
+        found->indexByLowerKey.insert(found->entries[n].key.toLower(), n);
+}
+
 QStringList IniFile::sections() const
 {
     QStringList names;

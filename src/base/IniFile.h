@@ -31,6 +31,8 @@ public:
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInt(const QString &section, const QString &key, qint64 value);
     void eraseSection(const QString &section);
+    // Removes one key (any case); nothing happens when it is not there.
+    void eraseKey(const QString &section, const QString &key);
 
     QStringList sections() const;
     QStringList keys(const QString &section) const;

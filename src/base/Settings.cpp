@@ -127,6 +127,7 @@ Settings Settings::read(const IniFile &file, const QString &programFolder)
     s.tileFrameColor = file.readInt(MISC, QStringLiteral("tileframecolor"), 0);
     s.autoLog = file.readString(MISC, QStringLiteral("autolog"), QStringLiteral("0")) != QLatin1String("0");
     s.linesPerChat = qMax(0, file.readInt(MISC, QStringLiteral("chatlines"), defaultLinesPerChat));
+    s.reconnect = file.readString(MISC, QStringLiteral("reconnect"), QStringLiteral("1")) != QLatin1String("0");
 
     s.chatOfferAction = readChoice<ChatOfferAction>(file, DCC, QStringLiteral("chatinboundaction"), 2);
     s.fileSaveFolder = orFolder(file.readString(DCC, QStringLiteral("filesavefolder"), QString()),
@@ -225,15 +226,20 @@ void Settings::write(IniFile &file) const
     file.writeString(USER, QStringLiteral("lastnick"), lastNickname);
     file.writeString(MISC, QStringLiteral("autolog"), flag(autoLog));
     file.writeInt(MISC, QStringLiteral("chatlines"), linesPerChat);
+    file.writeString(MISC, QStringLiteral("reconnect"), flag(reconnect));
     file.writeString(USER, QStringLiteral("name"), realName.trimmed());
     file.writeString(USER, QStringLiteral("email"), email.trimmed());
     file.writeString(USER, QStringLiteral("identd"), identName.trimmed());
 
     for (int n = 0; n < recentServerCount; ++n) {
         const RecentServer &recent = recentServers[n];
-        if (recent.isEmpty())
-            continue;
         const QString number = QString::number(n);
+        if (recent.isEmpty()) {
+            // A cleared slot leaves no old entry behind to come back at the next start.
+            for (const char *key : {"recent", "recenthost", "recentport"})
+                file.eraseKey(SERVERS, QLatin1String(key) + number);
+            continue;
+        }
         file.writeString(SERVERS, QStringLiteral("recent") + number, recent.description);
         file.writeString(SERVERS, QStringLiteral("recenthost") + number, recent.host);
         file.writeString(SERVERS, QStringLiteral("recentport") + number, recent.port);

@@ -96,6 +96,8 @@ struct Settings
     // Lines each chat keeps before dropping its oldest (0: no limit); logs keep everything.
     static constexpr int defaultLinesPerChat = 200000;
     int linesPerChat = defaultLinesPerChat;
+    // Reconnect (and rejoin) after a connection is lost without the user asking.
+    bool reconnect = true;
 
     // DCC.
     ChatOfferAction chatOfferAction = ChatOfferAction::Ignore;

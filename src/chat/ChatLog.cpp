@@ -39,9 +39,14 @@ bool ChatLog::start(const QString &folder, const QString &name, Subject subject)
 {
     stop();
     file.setFileName(folder + fileNameFor(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    // Appended to, never emptied: a chat reopened after a drop or a restart keeps its history.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
         qCWarning(logFiles) << "Cannot open the chat log" << file.fileName() << file.errorString();
         return false;
+    }
+    if (file.size() > 0) {
+        writeRaw(QString());
+        writeRaw(sessionStartedText() + TimeText::dateAndTime(QLocale::LongFormat));
     }
     QString header;
     switch (subject) {

@@ -5,8 +5,9 @@
 
 namespace halyx {
 
-// The log file of one chat window: "logs/<name>.txt", created anew for each window, one line per
-// transcript line with its formatting codes. A name that is no safe file name (a "/", "..") is
+// The log file of one chat window: "logs/<name>.txt", one line per transcript line with its
+// formatting codes. Each window's session is appended, after a dated "Session started" line when
+// the file already holds earlier sessions. A name that is no safe file name (a "/", "..") is
 // made safe, so a log never lands outside the logs folder.
 class ChatLog
 {
@@ -19,8 +20,8 @@ public:
     // becomes a visible stand-in.
     static QString visibleText(const QString &line);
 
-    // Creates the file in folder (which ends in "/") and writes the header; false when the file
-    // cannot be created.
+    // Opens (or creates) the file in folder (which ends in "/") for appending and writes the
+    // header; false when the file cannot be opened.
     bool start(const QString &folder, const QString &name, Subject subject);
     // Writes one line; a failed write stops logging silently.
     void write(const QString &line);
@@ -31,6 +32,7 @@ public:
     QString path() const { return file.fileName(); }
 
     static QString dashLine() { return QString(55, QLatin1Char('-')); }
+    static QString sessionStartedText() { return QStringLiteral("Session started "); }
 
 private:
     void writeRaw(const QString &line);

@@ -227,10 +227,16 @@ void Dispatcher::onKick(const Message &m)
     ChatWindow *window = parts.windows.findChannel(channel);
 
     if (isOwn(kicked)) {
+        // Who kicked and why reaches the window and its log before the window closes.
         if (window)
-            parts.windows.closeWindow(window);
+            parts.windows.addLine(window,
+                                  shortForm ? QStringLiteral("*** You were Kicked from %1 by %2.").arg(channel, m.nick)
+                                            : QStringLiteral("*** You were Kicked from %1 by %2 (%3\x0F).").arg(channel, m.nick, reason),
+                                  LineKind::Server);
         status(shortForm ? QStringLiteral("You were Kicked from %1 by %2.").arg(channel, m.nick)
                          : QStringLiteral("You were Kicked from %1 by %2 (%3).").arg(channel, m.nick, FormatCodes::strip(reason)));
+        if (window)
+            parts.windows.closeWindow(window);
         raise(nullptr, EventNames::youKicked, {m.nick, channel, reason});
         return;
     }

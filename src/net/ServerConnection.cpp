@@ -110,7 +110,7 @@ void ServerConnection::connectToNextAddress()
         status.add(text);
         status.add(QStringLiteral("Can't Connect: ") + currentTarget.host
                    + QStringLiteral(" is not available (check spelling of HOST)."));
-        cleanup();
+        cleanup(DisconnectCause::ConnectFailed, text);
         return;
     }
     // Listening before the connect starts: servers ask for ident as soon as they accept us.
@@ -155,18 +155,20 @@ void ServerConnection::socketError()
             return;
         }
         const int number = SocketErrors::numberFor(error);
-        status.add(SocketErrors::message(number, SocketErrors::Operation::Connecting));
+        const QString text = SocketErrors::message(number, SocketErrors::Operation::Connecting);
+        status.add(text);
         if (number == SocketErrors::AddressNotAvailable)
             status.add(QStringLiteral("Can't Connect: ") + currentTarget.host
                        + QStringLiteral(" is not available (check spelling of HOST)."));
-        cleanup();
+        cleanup(DisconnectCause::ConnectFailed, text);
         return;
     }
     if (!isConnected() || error == QAbstractSocket::RemoteHostClosedError)
         return; // the close itself is handled by socketClosed()
-    status.add(SocketErrors::message(SocketErrors::numberFor(error), SocketErrors::Operation::Receiving));
+    const QString text = SocketErrors::message(SocketErrors::numberFor(error), SocketErrors::Operation::Receiving);
+    status.add(text);
     if (!shuttingDown)
-        cleanup();
+        cleanup(DisconnectCause::Lost, text);
 }
 
 void ServerConnection::socketClosed()
@@ -176,7 +178,7 @@ void ServerConnection::socketClosed()
     // What the server sent before it closed (an ERROR line, typically) is handled first.
     pump(true);
     if (isConnected())
-        cleanup();
+        cleanup(DisconnectCause::Lost, QStringLiteral("Connection closed by the server"));
 }
 
 void ServerConnection::connectTimedOut()
@@ -184,7 +186,7 @@ void ServerConnection::connectTimedOut()
     if (currentState != ConnectionState::Connecting)
         return;
     status.add(QStringLiteral("Connection Timeout - Can't find Server"));
-    cleanup();
+    cleanup(DisconnectCause::ConnectFailed, QStringLiteral("Connection Timeout"));
 }
 
 void ServerConnection::readAvailable()
@@ -225,6 +227,7 @@ void ServerConnection::schedulePump()
 void ServerConnection::handleLine(const QString &line)
 {
     raw.add(line, RawDirection::Server);
+    Q_EMIT lineReceived();
     const Message message = Message::parse(line);
     if (message.prefix.isEmpty()) {
         if (!message.isValid())
@@ -238,7 +241,11 @@ void ServerConnection::handleLine(const QString &line)
             if (bracket >= 0)
                 text = text.mid(bracket);
             status.add(text);
-            cleanup();
+            // The reason without its brackets: "(Server going down)" reads "Server going down".
+            QString reason = text.trimmed();
+            if (reason.startsWith(u'(') && reason.endsWith(u')'))
+                reason = reason.mid(1, reason.size() - 2).trimmed();
+            cleanup(DisconnectCause::Lost, reason);
         }
         return;
     }
@@ -269,7 +276,7 @@ void ServerConnection::applyStep(const RegistrationStep &step)
         Q_EMIT loggedIn(login.currentNickname());
     }
     if (step.giveUp)
-        cleanup();
+        cleanup(DisconnectCause::GaveUp);
 }
 
 void ServerConnection::overlongLine(qsizetype cap)
@@ -293,6 +300,9 @@ void ServerConnection::writeLine(const QString &text)
     // The socket keeps what it can't write at once; no line is dropped for a busy socket.
     socket->write(WireLine::encode(text));
     raw.add(WireLine::sentText(text), RawDirection::User);
+    // A QUIT typed by hand (on the raw page) ends the connection as asked, not as lost.
+    if (text.startsWith(QLatin1String("QUIT"), Qt::CaseInsensitive) && (text.size() == 4 || text.at(4) == u' '))
+        quitSent = true;
 }
 
 void ServerConnection::quit(const QString &quitLine)
@@ -311,10 +321,19 @@ void ServerConnection::closeForShutdown(const QString &quitLine)
     }
 }
 
-void ServerConnection::cleanup()
+void ServerConnection::lose(const QString &reason)
+{
+    if (currentState != ConnectionState::Disconnected)
+        cleanup(DisconnectCause::Lost, reason);
+}
+
+void ServerConnection::cleanup(DisconnectCause cause, const QString &reason)
 {
     if (currentState == ConnectionState::Disconnected)
         return;
+    endCause = cause == DisconnectCause::Lost && quitSent ? DisconnectCause::Requested : cause;
+    endReason = reason;
+    quitSent = false;
     Q_EMIT disconnecting();
     if (lookupId != -1) {
         QHostInfo::abortHostLookup(lookupId);

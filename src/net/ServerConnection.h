@@ -29,6 +29,11 @@ enum class ConnectionState {
     LoggedIn,    // the end of the message of the day arrived
 };
 
+// Why a connection ended: the user asked (Disconnect), it was lost without the user asking (an
+// error, the server closed it or sent ERROR, no answer), a connect never got through, or the
+// login gave up (every nickname refused).
+enum class DisconnectCause { Requested, Lost, ConnectFailed, GaveUp };
+
 // Where to connect: the server entry's description ("folder - server"), host and chosen port.
 struct ServerTarget
 {
@@ -81,8 +86,13 @@ public:
     void quit(const QString &quitLine);
     // Program shutdown: sends the quit line and closes the socket without a cleanup.
     void closeForShutdown(const QString &quitLine);
-    // Tears the connection down and returns to disconnected.
-    void cleanup();
+    // Tears the connection down and returns to disconnected; cause and reason are kept for the
+    // handlers of disconnecting().
+    void cleanup(DisconnectCause cause = DisconnectCause::Requested, const QString &reason = QString());
+    // The connection stopped working without the user asking (no answer from the server).
+    void lose(const QString &reason);
+    DisconnectCause lastCause() const { return endCause; }
+    QString lastReason() const { return endReason; }
 
     // The one way to send a line to the server. Does nothing unless connected. Lines leave
     // through the send queue, paced to stay within the server's flood limits.
@@ -96,6 +106,8 @@ Q_SIGNALS:
     void serverReply(const halyx::Message &line);
     void lineForDispatcher(const halyx::Message &line);
     void loggedIn(const QString &nickname);
+    // Any line arrived from the server: it is still there.
+    void lineReceived();
     // Raised at the start of a cleanup, while the old connection's state is still there.
     void disconnecting();
 
@@ -133,6 +145,9 @@ private:
     bool pumpScheduled = false;
     bool shuttingDown = false;
     SendQueue outgoing{[this](const QString &line) { writeLine(line); }};
+    DisconnectCause endCause = DisconnectCause::Requested;
+    bool quitSent = false;
+    QString endReason;
 };
 
 } // namespace halyx

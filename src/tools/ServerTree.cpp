@@ -519,20 +519,29 @@ void ServerTree::restoreSelection(int bookmark)
 {
     const QModelIndex root = rootIndex();
     if (rowCount(root) == 0) {
-        // A blank list starts with one folder, ready to be named.
+        // A blank list starts with one folder, ready to be named; no bookmark could point there.
         setSelected(addFolder(root));
+        bookmarkMissed = true;
     } else {
         const QModelIndex bookmarked = atAbsoluteIndex(bookmark);
         setSelected(bookmarked.isValid() ? bookmarked : root);
+        bookmarkMissed = !bookmarked.isValid();
     }
     restored = selection;
+    restoredBookmark = bookmark;
 }
 
 std::optional<int> ServerTree::changedBookmark() const
 {
-    if (selection == restored || !selection.isValid())
+    if (!selection.isValid())
         return std::nullopt;
-    return absoluteIndex(selection);
+    // The selection follows its node when others are added, moved or deleted around it, so the
+    // bookmark is counted afresh. Only an untouched selection where the stored bookmark still
+    // points (or a bookmark the tree never reached) leaves the stored value as it was.
+    const int position = absoluteIndex(selection);
+    if (selection == restored && (position == restoredBookmark || bookmarkMissed))
+        return std::nullopt;
+    return position;
 }
 
 QModelIndex ServerTree::index(int row, int column, const QModelIndex &parentIndex) const

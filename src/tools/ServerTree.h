@@ -128,8 +128,8 @@ public:
     // After loading: selects the node at the bookmark (the root when there is none). A list with
     // only its root gets a first folder, selected.
     void restoreSelection(int bookmark);
-    // The bookmark to keep: the selected node's position once the user has chosen another node
-    // than the one restored, else nothing (the stored bookmark stays as it was).
+    // The bookmark to keep: the selected node's position now, or nothing when the stored bookmark
+    // still names the selected node (or named no node at all and nothing was chosen since).
     std::optional<int> changedBookmark() const;
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
@@ -158,6 +158,8 @@ private:
     std::unique_ptr<Node> top; // holds the root as its only child
     QPersistentModelIndex selection;
     QPersistentModelIndex restored;
+    int restoredBookmark = 1;
+    bool bookmarkMissed = false; // the stored bookmark named no node when it was restored
 };
 
 } // namespace halyx

@@ -93,8 +93,14 @@ MiscPage::MiscPage(Client &owner, QWidget *parent)
     linesRow->addWidget(chatLines);
     linesRow->addWidget(new QLabel(QStringLiteral("lines per chat"), chats));
     linesRow->addStretch();
+    reconnect = new QCheckBox(QStringLiteral("Reconnect and Rejoin when the Connection is Lost"), chats);
+    reconnect->setObjectName(QStringLiteral("reconnect"));
+    reconnect->setChecked(client.settings().reconnect);
+    reconnect->setToolTip(QStringLiteral("Keeps the chats open and connects again after 5 s, 15 s, 60 s, then every 5 minutes"));
+    connect(reconnect, &QCheckBox::toggled, this, [this](bool on) { client.settings().reconnect = on; });
     auto *chatsLayout = new QVBoxLayout(chats);
     chatsLayout->addWidget(autoLog);
+    chatsLayout->addWidget(reconnect);
     chatsLayout->addLayout(linesRow);
     chatsLayout->addStretch();
 

@@ -2,6 +2,7 @@
 
 #include "app/Client.h"
 #include "app/ConnectActions.h"
+#include "app/Reconnector.h"
 #include "net/ServerConnection.h"
 #include "tools/RecentServers.h"
 #include "tools/ServerTree.h"
@@ -190,6 +191,7 @@ ServersPage::ServersPage(Client &owner, QWidget *parent)
     connect(connectNow, &QPushButton::clicked, &actions, &ConnectActions::connectToSelected);
     connect(disconnectNow, &QPushButton::clicked, &actions, &ConnectActions::disconnectFromServer);
     connect(&client.connection(), &ServerConnection::stateChanged, this, &ServersPage::updateButtons);
+    connect(&client.reconnector(), &Reconnector::activeChanged, this, &ServersPage::updateButtons);
     connect(&tree, &ServerTree::actionsChanged, this, &ServersPage::updateButtons);
     connect(&client.recentServers(), &RecentServers::changed, this, &ServersPage::rebuildRecentMenu);
     connect(view, &QTreeView::expanded, &tree, [this](const QModelIndex &index) { tree.setExpanded(index, true); });
@@ -270,8 +272,10 @@ void ServersPage::updateButtons()
     remove->setEnabled(actions.remove);
     addCommand->setEnabled(actions.addCommand);
     const bool disconnected = client.connection().state() == ConnectionState::Disconnected;
-    connectNow->setEnabled(disconnected);
-    disconnectNow->setEnabled(!disconnected);
+    // While a lost connection waits to be tried again, Disconnect is what stops it.
+    const bool reconnecting = client.reconnector().isActive();
+    connectNow->setEnabled(disconnected && !reconnecting);
+    disconnectNow->setEnabled(!disconnected || reconnecting);
 }
 
 void ServersPage::rebuildRecentMenu()

@@ -10,6 +10,7 @@
 #include "support/FullDisk.h"
 #include "support/SettingsFixture.h"
 #include "support/TempProgramFolder.h"
+#include "tools/RecentServers.h"
 
 #include <QtTest>
 
@@ -368,6 +369,46 @@ private Q_SLOTS:
         QVERIFY(client.shutDown());
         const IniFile written(folder.settingsFile());
         QCOMPARE(written.readInt(QStringLiteral("MISC"), QStringLiteral("chatlines"), -1), 1234);
+    }
+
+    void clearedRecentServersAreErasedFromTheFile()
+    {
+        TempProgramFolder folder;
+        folder.writeSettings("[servers]\r\nrecent0=Net - One\r\nrecenthost0=one.example\r\nrecentport0=6667\r\n"
+                             "recent1=Net - Two\r\nrecenthost1=two.example\r\nrecentport1=6668\r\n"
+                             "RECENT2=Net - Three\r\nrecenthost2=three.example\r\nrecentport2=6669\r\n");
+        {
+            Client client(folder.folder());
+            client.startUp();
+            QCOMPARE(client.recentServers().at(2).host, QStringLiteral("three.example"));
+            client.recentServers().clear();
+            QVERIFY(client.shutDown());
+        }
+        const IniFile written(folder.settingsFile());
+        for (int n = 0; n < Settings::recentServerCount; ++n)
+            for (const char *key : {"recent", "recenthost", "recentport"})
+                QVERIFY2(!written.contains(QStringLiteral("servers"), QLatin1String(key) + QString::number(n)), key);
+        // The next start finds the list as the user left it: empty.
+        Client again(folder.folder());
+        again.startUp();
+        for (int n = 0; n < Settings::recentServerCount; ++n)
+            QVERIFY(again.recentServers().at(n).isEmpty());
+        QVERIFY(written.contains(QStringLiteral("servers"), QStringLiteral("serverlistbookmark")));
+    }
+
+    void eraseKeyRemovesOnlyThatKey()
+    {
+        IniFile file;
+        file.writeString(QStringLiteral("S"), QStringLiteral("a"), QStringLiteral("1"));
+        file.writeString(QStringLiteral("S"), QStringLiteral("b"), QStringLiteral("2"));
+        file.writeString(QStringLiteral("S"), QStringLiteral("c"), QStringLiteral("3"));
+        file.eraseKey(QStringLiteral("s"), QStringLiteral("B"));
+        file.eraseKey(QStringLiteral("S"), QStringLiteral("missing"));
+        file.eraseKey(QStringLiteral("nosection"), QStringLiteral("a"));
+        QCOMPARE(file.keys(QStringLiteral("S")), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+        QCOMPARE(file.readString(QStringLiteral("S"), QStringLiteral("c"), QString()), QStringLiteral("3"));
+        file.writeString(QStringLiteral("S"), QStringLiteral("c"), QStringLiteral("4"));
+        QCOMPARE(file.serialize(), QByteArray("[S]\r\na=1\r\nc=4\r\n"));
     }
 
     void unknownKeysSurviveShutdown()

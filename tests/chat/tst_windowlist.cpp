@@ -197,14 +197,14 @@ private Q_SLOTS:
         QVERIFY(!windows.findPrivateChat(QStringLiteral("bob")));
     }
 
-    void logsAreOverwrittenAndStayInTheLogsFolder()
+    void logsAreAppendedAndStayInTheLogsFolder()
     {
         TempProgramFolder folder;
         folder.folder().createLayout();
         FakeWindowHost host;
         host.autoLog = true;
         host.logs = folder.path() + QStringLiteral("logs/");
-        folder.writeFile(QStringLiteral("logs/#linux.txt"), "old contents that must go\n");
+        folder.writeFile(QStringLiteral("logs/#linux.txt"), "an earlier session that must stay\n");
         {
             WindowList windows(host);
             ChatWindow *channel = windows.createChannel(QStringLiteral("#linux"));
@@ -213,20 +213,47 @@ private Q_SLOTS:
             windows.closeWindow(channel);
             QCOMPARE(host.status.last(), QStringLiteral("Logging Terminated. (") + host.logs + QStringLiteral("#linux.txt)"));
 
+            // The same chat opened again (a rejoin) adds its session after the first.
+            ChatWindow *again = windows.createChannel(QStringLiteral("#linux"));
+            windows.addLine(again, QStringLiteral("<bob> back"), LineKind::Other);
+
             ChatWindow *sneaky = windows.createPrivateChat(QStringLiteral("../../escape"), QString());
             QVERIFY(sneaky->log().isOpen());
             QCOMPARE(QFileInfo(sneaky->log().path()).absolutePath() + QLatin1Char('/'), host.logs);
             windows.createDccChat(QStringLiteral(".."), QString());
         }
         const QStringList lines = QString::fromUtf8(folder.readFile(QStringLiteral("logs/#linux.txt"))).split(QLatin1Char('\n'));
-        QVERIFY(lines.at(0).startsWith(QStringLiteral("Logging Started for Channel #linux at ")));
-        QCOMPARE(lines.at(1), QString(55, QLatin1Char('-')));
-        QCOMPARE(lines.at(2), QStringLiteral("<bob> \x02hello\x02"));
-        QCOMPARE(lines.at(3), QString(55, QLatin1Char('-')));
-        QVERIFY(lines.at(4).startsWith(QStringLiteral("Log Terminated. ")));
-        QVERIFY(!folder.readFile(QStringLiteral("logs/#linux.txt")).contains("old contents"));
+        QCOMPARE(lines.at(0), QStringLiteral("an earlier session that must stay"));
+        QCOMPARE(lines.at(1), QString());
+        QVERIFY(lines.at(2).startsWith(QStringLiteral("Session started ")));
+        QVERIFY(lines.at(3).startsWith(QStringLiteral("Logging Started for Channel #linux at ")));
+        QCOMPARE(lines.at(4), QString(55, QLatin1Char('-')));
+        QCOMPARE(lines.at(5), QStringLiteral("<bob> \x02hello\x02"));
+        QCOMPARE(lines.at(6), QString(55, QLatin1Char('-')));
+        QVERIFY(lines.at(7).startsWith(QStringLiteral("Log Terminated. ")));
+        QCOMPARE(lines.at(8), QString());
+        QVERIFY(lines.at(9).startsWith(QStringLiteral("Session started ")));
+        QVERIFY(lines.at(10).startsWith(QStringLiteral("Logging Started for Channel #linux at ")));
+        QCOMPARE(lines.at(12), QStringLiteral("<bob> back"));
+        QCOMPARE(lines.filter(QStringLiteral("Session started ")).size(), 2);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{});
         QCOMPARE(QDir(folder.path() + QStringLiteral("logs")).entryList(QDir::Files).size(), 3);
+    }
+
+    void aNewLogHasNoSessionSeparator()
+    {
+        TempProgramFolder folder;
+        folder.folder().createLayout();
+        FakeWindowHost host;
+        host.autoLog = true;
+        host.logs = folder.path() + QStringLiteral("logs/");
+        {
+            WindowList windows(host);
+            windows.createPrivateChat(QStringLiteral("bob"), QString());
+        }
+        const QString text = QString::fromUtf8(folder.readFile(QStringLiteral("logs/bob.txt")));
+        QVERIFY(text.startsWith(QStringLiteral("Logging Started for Private Chat with bob at ")));
+        QVERIFY(!text.contains(QStringLiteral("Session started")));
     }
 
     void logThatCannotBeCreatedIsReported()

@@ -1,8 +1,10 @@
 #include "chat/PickerState.h"
 #include "support/DispatcherRig.h"
+#include "support/TempProgramFolder.h"
 
 #include "chat/ChatWindow.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -25,6 +27,7 @@ private Q_SLOTS:
     void kick_data();
     void kick();
     void ownKickClosesTheWindow();
+    void ownKickReachesTheLogBeforeTheWindowCloses();
     void channelText();
     void privateText();
     void awayAnswersOncePerSender();
@@ -277,6 +280,37 @@ void TestDispatcher::ownKickClosesTheWindow()
     rig.channel("#d", {"Me"});
     rig.line(":op!o@h KICK #d Me :op");
     QCOMPARE(rig.host.status.last(), QStringLiteral("You were Kicked from #d by op."));
+}
+
+void TestDispatcher::ownKickReachesTheLogBeforeTheWindowCloses()
+{
+    halyx::test::TempProgramFolder folder;
+    folder.folder().createLayout();
+    DispatcherRig rig;
+    rig.host.autoLog = true;
+    rig.host.logs = folder.path() + QStringLiteral("logs/");
+    ChatWindow *window = rig.channel("#c", {"@op", "Me"});
+    QVERIFY(window->log().isOpen());
+    QStringList shownBeforeClosing;
+    QStringList statusBeforeClosing;
+    QObject::connect(&rig.windows, &WindowList::windowAboutToBeRemoved, &rig.windows, [&](int, ChatWindow *closing) {
+        shownBeforeClosing = DispatcherRig::lines(closing);
+        statusBeforeClosing = rig.host.status;
+    });
+    rig.line(QStringLiteral(":op!o@h KICK #c Me :\x02" "flooding\x02 again"));
+    QVERIFY(!rig.windows.findChannel("#c"));
+    const QString windowLine = QStringLiteral("*** You were Kicked from #c by op (\x02" "flooding\x02 again\x0F).");
+    const QString statusLine = QStringLiteral("You were Kicked from #c by op (flooding again).");
+    // The window shows the line with its formatting applied; the log keeps the codes.
+    QCOMPARE(shownBeforeClosing, QStringList{QStringLiteral("*** You were Kicked from #c by op (flooding again).")});
+    const qsizetype kickShown = statusBeforeClosing.indexOf(statusLine);
+    QVERIFY(kickShown >= 0);
+    // The list matches whole entries: the log's closing line is found by its start.
+    QVERIFY(kickShown < statusBeforeClosing.indexOf(QRegularExpression(QStringLiteral("Logging Terminated\\..*"))));
+    const QStringList logLines = QString::fromUtf8(folder.readFile(QStringLiteral("logs/#c.txt"))).split(QLatin1Char('\n'));
+    const qsizetype kickAt = logLines.indexOf(windowLine);
+    QVERIFY(kickAt > 0);
+    QVERIFY(logLines.at(kickAt + 2).startsWith(QStringLiteral("Log Terminated. ")));
 }
 
 void TestDispatcher::channelText()

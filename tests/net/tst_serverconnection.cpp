@@ -196,7 +196,11 @@ void ServerConnectionTest::errorLineIsShownAndEndsTheConnection()
     if (shown.contains(u'('))
         shown = shown.mid(shown.indexOf(u'('));
     QVERIFY2(fixture.status().contains(shown), qPrintable(fixture.status().join(u'\n')));
-    QCOMPARE(fixture.status().last(), QStringLiteral("Disconnected."));
+    // A connection ended by the server is lost, not closed by the user: a reconnect is planned.
+    const qsizetype ended = fixture.status().indexOf(QStringLiteral("Disconnected."));
+    QVERIFY(ended > fixture.status().indexOf(shown));
+    QVERIFY(fixture.status().at(ended + 1).startsWith(QStringLiteral("Reconnecting to Tests - Local in 5 seconds")));
+    QCOMPARE(fixture.client().connection().lastCause(), DisconnectCause::Lost);
 }
 
 void ServerConnectionTest::takesTheNextNicknameWhenOneIsInUse()

@@ -84,6 +84,21 @@ bool NgircdServer::start()
         error = QStringLiteral("could not prepare the configuration");
         return false;
     }
+    return launch();
+}
+
+bool NgircdServer::startAgain()
+{
+    if (serverPort == 0 || isRunning()) {
+        error = QStringLiteral("not stopped after a start");
+        return false;
+    }
+    log.clear();
+    return launch();
+}
+
+bool NgircdServer::launch()
+{
     process.start(QStringLiteral("/usr/sbin/ngircd"),
                   {QStringLiteral("--nodaemon"), QStringLiteral("-f"), directory.filePath(QStringLiteral("ngircd.conf"))});
     if (!process.waitForStarted(10000)) {

@@ -32,6 +32,8 @@ public:
 
     // Starts the server and waits until it accepts connections; false (with errorText) if not.
     bool start();
+    // After stop(): starts the server again on the same port (a restart the client sees).
+    bool startAgain();
     void stop();
     bool isRunning() const { return process.state() == QProcess::Running; }
 
@@ -42,6 +44,7 @@ public:
 
 private:
     bool writeConfig();
+    bool launch();
 
     Options options;
     QTemporaryDir directory;

@@ -19,6 +19,7 @@ QByteArray SettingsFixture::everyKeySet()
         "modname=mine.mod\r\n"
         "tileframecolor=16711935\r\n"
         "autolog=1\r\n"
+        "reconnect=0\r\n"
         "winstate=0\r\n"
         "winx=120\r\n"
         "winy=80\r\n"

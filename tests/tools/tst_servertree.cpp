@@ -45,6 +45,7 @@ private Q_SLOTS:
     void dropOntoOwnDescendantIsRefused();
     void dropMovesTheNodeToTheEnd();
     void bookmarkIsTheAbsoluteIndex();
+    void bookmarkFollowsTheSelectedServer();
     void passesTheModelTester();
     void connectCommandsLiveWithTheirServer();
     void clientWithoutAServerListSaysSoOnceTheWindowIsThere();
@@ -292,6 +293,29 @@ void ServerTreeTest::bookmarkIsTheAbsoluteIndex()
     QCOMPARE(tree.changedBookmark(), std::optional<int>(4));
     tree.restoreSelection(99); // beyond the list: the root
     QCOMPARE(tree.selected(), tree.rootIndex());
+    QVERIFY(!tree.changedBookmark()); // the stored value stays for a list that may grow back
+}
+
+void ServerTreeTest::bookmarkFollowsTheSelectedServer()
+{
+    tree.loadText(sample);
+    tree.restoreSelection(6);
+    const QPersistentModelIndex paris = tree.selected();
+    QCOMPARE(tree.serverAt(paris)->host, QStringLiteral("paris.example"));
+    // Nodes added above the untouched selection move it down the list; the bookmark goes along.
+    QVERIFY(tree.addServer(tree.rootIndex()).isValid());
+    QVERIFY(tree.addFolder(at({2})).isValid()); // under "Networks", above "Europe"
+    QCOMPARE(tree.selected(), QModelIndex(paris));
+    const std::optional<int> bookmark = tree.changedBookmark();
+    QVERIFY(bookmark);
+    QCOMPARE(*bookmark, tree.absoluteIndex(paris));
+    QCOMPARE(tree.serverAt(tree.atAbsoluteIndex(*bookmark))->host, QStringLiteral("paris.example"));
+
+    // Saved and read back, the bookmark selects the same server again.
+    ServerTree reread;
+    reread.loadText(tree.serialize());
+    reread.restoreSelection(*bookmark);
+    QCOMPARE(reread.serverAt(reread.selected())->host, QStringLiteral("paris.example"));
 }
 
 void ServerTreeTest::passesTheModelTester()

@@ -1,0 +1,64 @@
+#include "net/KeepAlive.h"
+
+#include "base/Clock.h"
+#include "base/OutgoingLines.h"
+#include "base/Scheduler.h"
+#include "base/StatusLog.h"
+#include "net/ServerConnection.h"
+
+namespace halyx {
+
+KeepAlive::KeepAlive(ServerConnection &serverConnection, StatusLog &statusLog, Scheduler &scheduler, Clock &clock,
+                     QObject *parent)
+    : QObject(parent)
+    , connection(serverConnection)
+    , status(statusLog)
+    , jobs(scheduler)
+    , time(clock)
+{
+    job = jobs.add(checkIntervalMs, this, [this] { check(); });
+    connect(&connection, &ServerConnection::lineReceived, this, &KeepAlive::heard);
+    connect(&connection, &ServerConnection::stateChanged, this, [this](ConnectionState state) {
+        if (state == ConnectionState::Registering) {
+            heard();
+            jobs.start(job);
+        } else if (state == ConnectionState::Disconnected) {
+            jobs.stop(job);
+            pingSentAt = QDateTime();
+        }
+    });
+}
+
+void KeepAlive::setTimes(qint64 silenceMs, qint64 answerMs)
+{
+    silence = silenceMs;
+    answer = answerMs;
+}
+
+void KeepAlive::heard()
+{
+    lastHeard = time.now();
+    pingSentAt = QDateTime();
+}
+
+void KeepAlive::check()
+{
+    if (!connection.isConnected())
+        return;
+    const QDateTime now = time.now();
+    if (pingSentAt.isValid()) {
+        if (pingSentAt.msecsTo(now) < answer)
+            return;
+        const qint64 quietSeconds = lastHeard.secsTo(now);
+        status.add(lostText(quietSeconds));
+        connection.lose(lostReason());
+        return;
+    }
+    if (lastHeard.msecsTo(now) < silence)
+        return;
+    // Any answer will do (the PONG, or whatever else the server has to say): it is alive.
+    pingSentAt = now;
+    connection.sendLine(OutgoingLines::ping(QStringLiteral(":halyx-") + QString::number(now.toMSecsSinceEpoch())));
+}
+
+} // namespace halyx

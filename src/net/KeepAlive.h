@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+
+namespace halyx {
+
+class Clock;
+class Scheduler;
+class ServerConnection;
+class StatusLog;
+
+// Notices a server that went quiet without closing the connection (a hung server, a dead route):
+// after a silence it sends a PING of its own, and when nothing at all arrives within the answer
+// time after that, it says so on the status line and ends the connection as lost.
+class KeepAlive : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 defaultSilenceMs = 90000;
+    static constexpr qint64 defaultAnswerMs = 60000;
+    // How often the silence is looked at; detection is late by at most this much.
+    static constexpr qint64 checkIntervalMs = 5000;
+
+    KeepAlive(ServerConnection &connection, StatusLog &status, Scheduler &scheduler, Clock &clock,
+              QObject *parent = nullptr);
+
+    void setTimes(qint64 silenceMs, qint64 answerMs);
+    bool isWaitingForAnswer() const { return pingSentAt.isValid(); }
+
+    // The status line when the server stopped answering; the reason given to the chats.
+    static QString lostText(qint64 seconds)
+    {
+        return QStringLiteral("No reply from the server for %1 seconds: the connection is lost.").arg(seconds);
+    }
+    static QString lostReason() { return QStringLiteral("Ping timeout"); }
+
+private:
+    void heard();
+    void check();
+
+    ServerConnection &connection;
+    StatusLog &status;
+    Scheduler &jobs;
+    Clock &time;
+    int job = -1;
+    qint64 silence = defaultSilenceMs;
+    qint64 answer = defaultAnswerMs;
+    QDateTime lastHeard;
+    QDateTime pingSentAt;
+};
+
+} // namespace halyx
