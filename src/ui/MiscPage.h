@@ -24,6 +24,7 @@ public:
     QListWidget *posterList() const { return posters; }
     QCheckBox *noPosterBox() const { return noPoster; }
     QCheckBox *autoLogBox() const { return autoLog; }
+    QCheckBox *timeStampsBox() const { return timeStamps; }
     QSpinBox *chatLinesBox() const { return chatLines; }
     QPlainTextEdit *aliasEditor() const { return aliasText; }
 
@@ -44,6 +45,7 @@ private:
     QCheckBox *noPoster = nullptr;
     QToolButton *frameColour = nullptr;
     QCheckBox *autoLog = nullptr;
+    QCheckBox *timeStamps = nullptr;
     QSpinBox *chatLines = nullptr;
     QPlainTextEdit *aliasText = nullptr;
 };
