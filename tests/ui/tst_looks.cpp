@@ -226,22 +226,20 @@ private Q_SLOTS:
 
         // Tall enough for every row: the picker scrolls back and its arrows go.
         run.window->resize(1024, WindowPicker::rowHeight * (run.windows().count() + 8));
+        const auto arrowsShown = [&run] {
+            int shown = 0;
+            for (auto *button : run.window->findChildren<QToolButton *>())
+                shown += button->arrowType() != Qt::NoArrow && button->isVisible();
+            return shown;
+        };
         QTRY_COMPARE(run.model().firstRow(), 0);
         QVERIFY(!run.model().scrollerVisible());
-        int arrowsShown = 0;
-        for (auto *button : run.window->findChildren<QToolButton *>())
-            if (button->arrowType() != Qt::NoArrow && button->isVisible())
-                ++arrowsShown;
-        QCOMPARE(arrowsShown, 0);
+        QCOMPARE(arrowsShown(), 0);
 
         // Smaller again: the arrows come back at once.
         run.window->resize(1024, 300);
         QTRY_VERIFY(run.model().scrollerVisible());
-        arrowsShown = 0;
-        for (auto *button : run.window->findChildren<QToolButton *>())
-            if (button->arrowType() != Qt::NoArrow && button->isVisible())
-                ++arrowsShown;
-        QCOMPARE(arrowsShown, 2);
+        QCOMPARE(arrowsShown(), 2);
     }
 
     void themeErrorsHeadANewChat()
@@ -568,12 +566,7 @@ private Q_SLOTS:
         QVERIFY(lineShown(20));
         QCOMPARE(bar->positionText(), QStringLiteral("1 of 2"));
         // The current match is drawn on its highlight colour.
-        const QImage shot = text->grab().toImage();
-        bool highlighted = false;
-        for (int y = 0; y < shot.height() && !highlighted; ++y)
-            for (int x = 0; x < shot.width() && !highlighted; ++x)
-                highlighted = shot.pixelColor(x, y) == QColor(255, 150, 50);
-        QVERIFY(highlighted);
+        QVERIFY(pixelsOf(text->grab().toImage(), QColor(255, 150, 50)) > 0);
 
         QTest::keyClick(bar->field(), Qt::Key_Return, Qt::ShiftModifier);
         QCOMPARE(text->currentMatch(), 1);
