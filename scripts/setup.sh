@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-packages=(cmake g++ make qt6-base-dev qt6-multimedia-dev libgl-dev ngircd irssi tmux fonts-dejavu-core)
+packages=(cmake g++ make qt6-base-dev qt6-multimedia-dev adwaita-icon-theme libgl-dev ngircd irssi tmux fonts-dejavu-core)
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

@@ -42,8 +42,7 @@ int main(int argc, char *argv[])
     SafeApplication app(argc, argv);
     // Installed first, so a SIGTERM from now on ends the program through the shutdown sequence.
     ShutdownSignals endSignals;
-    QApplication::setApplicationName(QStringLiteral("HalyxIRC"));
-    QApplication::setApplicationDisplayName(Client::programTitle());
+    MainWindow::nameApplication();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     const ProgramFolder folder = ProgramFolder::resolve(

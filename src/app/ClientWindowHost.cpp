@@ -1,6 +1,7 @@
 #include "app/ClientWindowHost.h"
 
 #include "app/Client.h"
+#include "base/Clock.h"
 #include "chat/FormatCodes.h"
 #include "themes/ThemeFile.h"
 #include "themes/UsesTable.h"
@@ -34,6 +35,16 @@ Theme ClientWindowHost::themeFor(ChatKind kind, const QString &name) const
     if (uses.rows().isEmpty())
         return Theme::newTheme();
     return ThemeFile::read(client.folder(), uses.choose(kind, name));
+}
+
+bool ClientWindowHost::showTimeStamps() const
+{
+    return client.settings().timeStamps;
+}
+
+QDateTime ClientWindowHost::now() const
+{
+    return client.clock().now();
 }
 
 } // namespace halyx

@@ -18,6 +18,8 @@ public:
     QString leaveMessage() const override;
     QString logFolder() const override;
     Theme themeFor(ChatKind kind, const QString &name) const override;
+    bool showTimeStamps() const override;
+    QDateTime now() const override;
 
 private:
     Client &client;

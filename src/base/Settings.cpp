@@ -126,6 +126,7 @@ Settings Settings::read(const IniFile &file, const QString &programFolder)
 
     s.tileFrameColor = file.readInt(MISC, QStringLiteral("tileframecolor"), 0);
     s.autoLog = file.readString(MISC, QStringLiteral("autolog"), QStringLiteral("0")) != QLatin1String("0");
+    s.timeStamps = file.readString(MISC, QStringLiteral("timestamps"), QStringLiteral("0")) == QLatin1String("1");
     s.linesPerChat = qMax(0, file.readInt(MISC, QStringLiteral("chatlines"), defaultLinesPerChat));
     s.reconnect = file.readString(MISC, QStringLiteral("reconnect"), QStringLiteral("1")) != QLatin1String("0");
 
@@ -225,6 +226,7 @@ void Settings::write(IniFile &file) const
     file.writeString(USER, QStringLiteral("nicks"), nicks);
     file.writeString(USER, QStringLiteral("lastnick"), lastNickname);
     file.writeString(MISC, QStringLiteral("autolog"), flag(autoLog));
+    file.writeString(MISC, QStringLiteral("timestamps"), flag(timeStamps));
     file.writeInt(MISC, QStringLiteral("chatlines"), linesPerChat);
     file.writeString(MISC, QStringLiteral("reconnect"), flag(reconnect));
     file.writeString(USER, QStringLiteral("name"), realName.trimmed());

@@ -93,6 +93,8 @@ struct Settings
     bool invisible = false;
 
     bool autoLog = false;
+    // The time before every line of a chat and its log.
+    bool timeStamps = false;
     // Lines each chat keeps before dropping its oldest (0: no limit); logs keep everything.
     static constexpr int defaultLinesPerChat = 200000;
     int linesPerChat = defaultLinesPerChat;

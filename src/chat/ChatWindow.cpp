@@ -7,13 +7,14 @@
 namespace halyx {
 
 ChatWindow::ChatWindow(ChatKind kind, const QString &windowName, const QString &address, const Theme &theme,
-                       QObject *parent)
+                       QObject *parent, LineStamp stamp)
     : QObject(parent)
     , chatKind(kind)
     , name(windowName)
     , userAddress(address)
     , lines(std::make_unique<Transcript>(theme))
     , members(kind == ChatKind::Channel ? std::make_unique<NickList>() : nullptr)
+    , lineStamp(std::move(stamp))
 {
 }
 
@@ -55,8 +56,9 @@ void ChatWindow::clearActivity()
 
 void ChatWindow::addLine(const QString &text, LineKind kind)
 {
-    lines->addLine(kind, text);
-    chatLog.write(text);
+    const QString line = lineStamp ? lineStamp(text) : text;
+    lines->addLine(kind, line);
+    chatLog.write(line);
     if (!viewing && !activity) {
         activity = true;
         Q_EMIT activityChanged(true);

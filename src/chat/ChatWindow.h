@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -48,7 +49,11 @@ class ChatWindow : public QObject
 {
     Q_OBJECT
 public:
-    ChatWindow(ChatKind kind, const QString &name, const QString &address, const Theme &theme, QObject *parent = nullptr);
+    // Turns a line into what is shown and logged (time stamps); none keeps lines as they are.
+    using LineStamp = std::function<QString(const QString &line)>;
+
+    ChatWindow(ChatKind kind, const QString &name, const QString &address, const Theme &theme, QObject *parent = nullptr,
+               LineStamp stamp = {});
     ~ChatWindow() override;
 
     ChatKind kind() const { return chatKind; }
@@ -110,6 +115,7 @@ private:
     std::unique_ptr<Transcript> lines;
     std::unique_ptr<NickList> members;
     ChatLog chatLog;
+    LineStamp lineStamp;
 };
 
 } // namespace halyx

@@ -212,9 +212,17 @@ void PickerState::showNeighbourOf(int row)
     Q_EMIT displayChanged();
 }
 
+// A taller picker shows more rows: its scroll position moves up so no room is left empty below
+// the last row, and the scroll arrows are shown or hidden at once.
 void PickerState::setVisibleRows(int rows)
 {
-    rowsVisible = std::max(0, rows);
+    const int visible = std::max(0, rows);
+    const int top = std::clamp(first, 0, std::max(0, windows.count() - visible));
+    if (visible == rowsVisible && top == first)
+        return;
+    rowsVisible = visible;
+    first = top;
+    Q_EMIT changed();
 }
 
 void PickerState::scrollUp()

@@ -7,6 +7,7 @@
 #include "themes/Theme.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QColor>
 #include <QObject>
 #include <QString>
@@ -110,6 +111,13 @@ public:
     qsizetype rowAt(qint64 y) const;
     // The word under a point (x in view pixels, y in transcript coordinates), or -1.
     qsizetype wordAt(int x, qint64 y) const;
+
+    // The text of a line (counted from the oldest line kept), formatting codes taken out, as the
+    // UTF-8 bytes the transcript holds: valid until lines are added, dropped or cleared.
+    QByteArrayView lineText(qsizetype line) const;
+    // The line that holds a word, and the first row of a line.
+    qsizetype lineOfWordIndex(qsizetype word) const { return qsizetype(lineOfWord(headStart.word + word) - head); }
+    qsizetype firstRowOfLine(qsizetype line) const { return qsizetype(startOf(head + line).row - headStart.row); }
 
     // Calls visit(const PlacedWord &) for every word of rows first to last, in order.
     template <typename Visit>

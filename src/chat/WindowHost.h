@@ -2,6 +2,8 @@
 
 #include "base/CoreServices.h"
 
+#include <QDateTime>
+
 namespace halyx {
 
 enum class ChatKind;
@@ -18,6 +20,9 @@ public:
     virtual QString leaveMessage() const = 0;
     virtual QString logFolder() const = 0;
     virtual Theme themeFor(ChatKind kind, const QString &name) const = 0;
+    // Whether chats put the time before every line, and the time they read.
+    virtual bool showTimeStamps() const { return false; }
+    virtual QDateTime now() const { return QDateTime::currentDateTime(); }
 };
 
 } // namespace halyx

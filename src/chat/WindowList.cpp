@@ -7,6 +7,8 @@
 #include "chat/PickerState.h"
 #include "chat/Transcript.h"
 #include "chat/WindowHost.h"
+#include "chat/ThemeReport.h"
+#include "chat/TimeStamps.h"
 #include "themes/Theme.h"
 
 namespace halyx {
@@ -200,7 +202,12 @@ int WindowList::insertionRow(Group group) const
 
 ChatWindow *WindowList::create(ChatKind kind, const QString &name, const QString &address)
 {
-    auto *window = new ChatWindow(kind, name, address, host.themeFor(kind, name), this);
+    const auto stamp = [this](const QString &line) {
+        return host.showTimeStamps() ? TimeStamps::stamped(line, host.now()) : line;
+    };
+    auto *window = new ChatWindow(kind, name, address, host.themeFor(kind, name), this, stamp);
+    // What went wrong with the chat's theme heads its transcript, so a broken theme is noticed.
+    ThemeReport::showErrors(window->transcript());
     if (window->nickList())
         window->nickList()->setCaseMapping(mapping);
     window->transcript().setLineLimit(linesPerChat);

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace halyx {
 
 namespace {
@@ -113,6 +115,45 @@ void readPicture(const IniFile &file, const ProgramFolder &folder, Theme &theme)
     }
 }
 
+// A margin is a thousandth of the view's size; a theme from someone else may hold anything, and a
+// value outside 0..1000 would cut every line or stop wrapping. Such a value is clamped and the
+// clamp listed like any other theme error.
+int readMargin(const IniFile &file, Theme &theme, const char *name, int fallback)
+{
+    const int value = file.readInt(TEXT, QLatin1String(name), fallback);
+    const int clamped = std::clamp(value, 0, 1000);
+    if (clamped != value)
+        theme.errors << QStringLiteral("THEME ERROR - Can't use %1 for %2.  Using %3 instead.")
+                            .arg(QString::number(value), QString::fromLatin1(name).toUpper(), QString::number(clamped));
+    return clamped;
+}
+
+// An edge pair that leaves no room between its edges (left at or right of right) shows nothing:
+// the pair takes its defaults.
+void keepEdgesApart(Theme &theme, int &low, int &high, const char *lowName, const char *highName, int lowDefault,
+                    int highDefault)
+{
+    if (low < high)
+        return;
+    theme.errors << QStringLiteral("THEME ERROR - Can't use %1 and %2 for %3 and %4.  Using %5 and %6 instead.")
+                        .arg(QString::number(low), QString::number(high), QString::fromLatin1(lowName).toUpper(),
+                             QString::fromLatin1(highName).toUpper(), QString::number(lowDefault),
+                             QString::number(highDefault));
+    low = lowDefault;
+    high = highDefault;
+}
+
+void readMargins(const IniFile &file, Theme &theme)
+{
+    Margins &margins = theme.margins;
+    margins.left = readMargin(file, theme, "textscalex1", 5);
+    margins.top = readMargin(file, theme, "textscaley1", 5);
+    margins.right = readMargin(file, theme, "textscalex2", 995);
+    margins.bottom = readMargin(file, theme, "textscaley2", 995);
+    keepEdgesApart(theme, margins.left, margins.right, "textscalex1", "textscalex2", 5, 995);
+    keepEdgesApart(theme, margins.top, margins.bottom, "textscaley1", "textscaley2", 5, 995);
+}
+
 void readEntry(const IniFile &file, EntryLook &entry)
 {
     entry.textColour = file.readInt(TEXT, QStringLiteral("textentrytextcolor"), 0);
@@ -203,10 +244,7 @@ Theme ThemeFile::read(const ProgramFolder &folder, const QString &name)
         theme.kind(keys.kind).bold = readFlag(file, TEXT, key(keys.prefix, "bold"));
         theme.kind(keys.kind).italic = readFlag(file, TEXT, key(keys.prefix, "italic"));
     }
-    theme.margins.left = file.readInt(TEXT, QStringLiteral("textscalex1"), 5);
-    theme.margins.top = file.readInt(TEXT, QStringLiteral("textscaley1"), 5);
-    theme.margins.right = file.readInt(TEXT, QStringLiteral("textscalex2"), 995);
-    theme.margins.bottom = file.readInt(TEXT, QStringLiteral("textscaley2"), 995);
+    readMargins(file, theme);
     for (const IgnoreKey &ignore : ignoreKeys)
         theme.ignored.*ignore.field = readFlag(file, TEXT, QLatin1String(ignore.name));
     readPicture(file, folder, theme);

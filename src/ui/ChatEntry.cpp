@@ -19,9 +19,14 @@ ChatEntry::ChatEntry(QWidget *parent)
     document()->setDocumentMargin(1);
 }
 
+// One line of the entry's own font (at least the classic 20 pixels), so a large theme font keeps
+// its descenders.
 QSize ChatEntry::sizeHint() const
 {
-    return QSize(QPlainTextEdit::sizeHint().width(), 20);
+    const QFontMetrics metrics(font());
+    const int line = qMax(metrics.height(), metrics.lineSpacing());
+    const int height = line + 2 * int(document()->documentMargin()) + 2 * frameWidth() + 2;
+    return QSize(QPlainTextEdit::sizeHint().width(), qMax(20, height));
 }
 
 void ChatEntry::setCompletionSources(Candidates nicknames, Candidates channels)

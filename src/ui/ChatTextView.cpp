@@ -1,8 +1,10 @@
 #include "ui/ChatTextView.h"
 
 #include "chat/Transcript.h"
+#include "ui/FindBar.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -39,6 +41,13 @@ ChatTextView::ChatTextView(Transcript &transcript, QWidget *parent)
         apply(viewport.reset());
     });
     connect(bar, &QScrollBar::valueChanged, this, &ChatTextView::userScrolled);
+    // Matches count lines from the oldest kept: when lines go, the search runs again.
+    const auto searchAgain = [this] {
+        if (!findText.isEmpty())
+            find(findText);
+    };
+    connect(&transcript, &Transcript::cleared, this, searchAgain);
+    connect(&transcript, &Transcript::linesDropped, this, searchAgain);
     apply(viewport.resize(size()));
 }
 
@@ -162,6 +171,7 @@ void ChatTextView::userScrolled(int value)
 void ChatTextView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeFindBar();
     pictureStale = true;
     catchUp();
     collect(viewport.resize(size()));
@@ -233,7 +243,14 @@ void ChatTextView::paintEvent(QPaintEvent *event)
     // Where the first visible row is, found once: every word of the page is placed from it.
     const qint64 top = viewport.topY();
     const int areaTop = viewport.textArea().top();
+    // The line of the word drawn, and where its text starts, while there are matches to mark.
+    qsizetype line = -1;
+    const char *lineStart = nullptr;
     text.forEachWord(first, last, [&](const Transcript::PlacedWord &word) {
+        if (!found.isEmpty() && (line < 0 || word.lineStart)) {
+            line = line < 0 ? text.lineOfWordIndex(word.index) : line + 1;
+            lineStart = text.lineText(line).data();
+        }
         const int y = int(word.y - top) + areaTop;
         const QRect cell(word.x, y, word.width, word.height);
         if (!cell.intersects(exposed) || word.utf8Length == 0)
@@ -250,7 +267,170 @@ void ChatTextView::paintEvent(QPaintEvent *event)
             currentPen = look.text;
         }
         painter.drawText(QPoint(word.x, y + look.ascent), word.text());
+        if (!found.isEmpty())
+            paintMatches(painter, word, line, lineStart, y, look);
     });
+}
+
+void ChatTextView::paintMatches(QPainter &painter, const Transcript::PlacedWord &word, qsizetype line,
+                                const char *lineStart, int y, const Transcript::Look &look)
+{
+    const auto byLine = [](const TextMatch &match, qsizetype value) { return match.line < value; };
+    auto match = std::lower_bound(found.cbegin(), found.cend(), line, byLine);
+    const qsizetype wordStart = word.utf8 - lineStart;
+    const qsizetype wordEnd = wordStart + word.utf8Length;
+    const QFontMetrics metrics(*look.font);
+    const auto advance = [&](qsizetype bytes) {
+        return metrics.horizontalAdvance(QString::fromUtf8(word.utf8, bytes));
+    };
+    for (; match != found.cend() && match->line == line; ++match) {
+        const qsizetype from = qMax(wordStart, match->start);
+        const qsizetype to = qMin(wordEnd, match->start + match->length);
+        if (from >= to)
+            continue;
+        const int left = word.x + advance(from - wordStart);
+        const QRect marked(left, y, word.x + advance(to - wordStart) - left, word.height);
+        const bool isCurrent = current >= 0 && &*match == &found.at(current);
+        painter.save();
+        painter.fillRect(marked, isCurrent ? QColor(255, 150, 50) : QColor(255, 255, 0));
+        painter.setClipRect(marked);
+        painter.setFont(*look.font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(word.x, y + look.ascent), word.text());
+        painter.restore();
+    }
+}
+
+std::optional<ChatTextView::Scroll> ChatTextView::scrollForKey(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+        if (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)
+            return Scroll::PageUp;
+        break;
+    case Qt::Key_PageDown:
+        if (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)
+            return Scroll::PageDown;
+        break;
+    case Qt::Key_Home:
+        if (modifiers == Qt::ControlModifier)
+            return Scroll::Top;
+        break;
+    case Qt::Key_End:
+        if (modifiers == Qt::ControlModifier)
+            return Scroll::Bottom;
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+void ChatTextView::scroll(Scroll step)
+{
+    catchUp();
+    if (!viewport.scrollBarShown())
+        return;
+    const qsizetype page = qMax(1, viewport.visibleRows() - 1);
+    qsizetype row = viewport.topRow();
+    switch (step) {
+    case Scroll::PageUp: row -= page; break;
+    case Scroll::PageDown: row += page; break;
+    case Scroll::Top: row = 0; break;
+    case Scroll::Bottom: row = viewport.scrollMaximum(); break;
+    }
+    apply(viewport.scrollToRow(row));
+    flushFrame();
+}
+
+void ChatTextView::keyPressEvent(QKeyEvent *event)
+{
+    if (const std::optional<Scroll> step = scrollForKey(event)) {
+        scroll(*step);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ChatTextView::find(const QString &text)
+{
+    catchUp();
+    findText = text;
+    found = TranscriptSearch::findAll(viewport.transcript(), text);
+    current = -1;
+    if (!found.isEmpty()) {
+        // Start at the last match at or above the bottom of what is shown: the one nearest the
+        // text the user reads.
+        const qsizetype lastShownWord = viewport.lastVisibleWord();
+        const qsizetype lastShownLine = lastShownWord < 0 ? viewport.transcript().lineCount() - 1
+                                                          : viewport.transcript().lineOfWordIndex(lastShownWord);
+        const auto after = std::upper_bound(found.cbegin(), found.cend(), lastShownLine,
+                                            [](qsizetype line, const TextMatch &match) { return line < match.line; });
+        current = after == found.cbegin() ? int(found.size() - 1) : int(after - found.cbegin() - 1);
+        showMatch();
+    }
+    QWidget::update();
+}
+
+void ChatTextView::findNext()
+{
+    if (found.isEmpty())
+        return;
+    current = (current + 1) % int(found.size());
+    showMatch();
+}
+
+void ChatTextView::findPrevious()
+{
+    if (found.isEmpty())
+        return;
+    current = (current - 1 + int(found.size())) % int(found.size());
+    showMatch();
+}
+
+// Scrolls the current match into sight (about the middle of the view) unless it already shows.
+void ChatTextView::showMatch()
+{
+    catchUp();
+    if (current < 0 || current >= found.size())
+        return;
+    const Transcript &text = viewport.transcript();
+    const qsizetype row = text.firstRowOfLine(found.at(current).line);
+    if (viewport.scrollBarShown() && (row < viewport.topRow() || row > viewport.lastVisibleRow() - 1)) {
+        apply(viewport.scrollToRow(row - viewport.visibleRows() / 2));
+        flushFrame();
+    }
+    QWidget::update();
+    if (findPanel)
+        findPanel->showPosition(current, int(found.size()));
+}
+
+void ChatTextView::openFindBar()
+{
+    if (!findPanel) {
+        findPanel = new FindBar(this);
+        connect(findPanel, &FindBar::textChanged, this, &ChatTextView::find);
+        connect(findPanel, &FindBar::nextRequested, this, &ChatTextView::findNext);
+        connect(findPanel, &FindBar::previousRequested, this, &ChatTextView::findPrevious);
+        connect(findPanel, &FindBar::closed, this, [this] {
+            findText.clear();
+            found.clear();
+            current = -1;
+            QWidget::update();
+            Q_EMIT findClosed();
+        });
+    }
+    placeFindBar();
+    findPanel->open();
+}
+
+void ChatTextView::placeFindBar()
+{
+    if (!findPanel)
+        return;
+    const int width = qMin(findPanel->sizeHint().width(), qMax(0, viewport.usableWidth()));
+    findPanel->setGeometry(viewport.usableWidth() - width, 0, width, findPanel->sizeHint().height());
 }
 
 } // namespace halyx

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chat/Transcript.h"
+#include "chat/TranscriptSearch.h"
 #include "chat/TranscriptViewport.h"
 
 #include <QElapsedTimer>
@@ -8,10 +10,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 class QScrollBar;
+
 
 namespace halyx {
 
+class FindBar;
 class Transcript;
 
 // Draws a transcript: the theme's background colour or picture (tiled or stretched, cached until
@@ -31,11 +37,35 @@ public:
     const TranscriptViewport &state() const;
     QScrollBar *scrollBar() const { return bar; }
 
+    // Scrolling from the keyboard: a page up or down, the top, the bottom (which follows the
+    // newest line again).
+    enum class Scroll { PageUp, PageDown, Top, Bottom };
+    void scroll(Scroll step);
+    // The scroll for a key press (Page Up/Down with or without Shift, Ctrl+Home, Ctrl+End), if any.
+    static std::optional<Scroll> scrollForKey(const QKeyEvent *event);
+
+    // Finding text: every match is highlighted, the current one in a stronger colour and scrolled
+    // into sight. The find bar over the view drives these.
+    void find(const QString &text);
+    void findNext();
+    void findPrevious();
+    const QList<TextMatch> &matches() const { return found; }
+    // Index into matches(), -1 for none.
+    int currentMatch() const { return current; }
+    // Opens the find bar over the view with the keyboard focus in it.
+    void openFindBar();
+    FindBar *findBar() const { return findPanel; }
+
+Q_SIGNALS:
+    // The find bar was closed: the keyboard focus may go back to the chat.
+    void findClosed();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Shortest time between two paints caused by new lines (about thirty a second): a flood
@@ -55,6 +85,11 @@ private:
     void userScrolled(int value);
     void paintBackground(QPainter &painter, const QRect &exposed);
     const QImage &pictureCache();
+    void showMatch();
+    // Highlights the parts of a drawn word that lie in a match.
+    void paintMatches(QPainter &painter, const Transcript::PlacedWord &word, qsizetype line, const char *lineStart,
+                      int y, const Transcript::Look &look);
+    void placeFindBar();
 
     TranscriptViewport viewport;
     QScrollBar *bar;
@@ -69,6 +104,10 @@ private:
     QElapsedTimer sinceLastFrame;
     QImage cachedPicture;
     bool pictureStale = true;
+    QString findText;
+    QList<TextMatch> found;
+    int current = -1;
+    FindBar *findPanel = nullptr;
 };
 
 } // namespace halyx

@@ -6,12 +6,15 @@
 #include "chat/WindowList.h"
 #include "themes/Colour.h"
 #include "ui/ChatTextView.h"
+#include "ui/ElidedLabel.h"
 #include "ui/FittingSplitter.h"
 #include "ui/ChatEntry.h"
+#include "ui/FormatMarks.h"
 #include "ui/Icons.h"
 #include "ui/NickListView.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -25,7 +28,6 @@ constexpr int nickSideWidth = 80;
 constexpr int nickSideMinimum = 65;
 constexpr int controlStripHeight = 22;
 constexpr int topicBarHeight = 15;
-constexpr int entryHeight = 20;
 constexpr int controlPanelWidth = 70;
 
 } // namespace
@@ -50,7 +52,7 @@ ChatWindowView::ChatWindowView(ChatWindow &window, WindowList &windowList, QWidg
         entry = new ChatEntry(this);
         strip->addWidget(entry, 1);
         control = buildControlButton(this);
-        control->setFixedSize(controlPanelWidth, entryHeight);
+        control->setFixedWidth(controlPanelWidth);
         strip->addWidget(control);
         column->addLayout(strip);
         layout->addLayout(column);
@@ -96,9 +98,22 @@ ChatWindowView::ChatWindowView(ChatWindow &window, WindowList &windowList, QWidg
                     channels << open->channelName();
             return channels;
         });
+    // Scrolling keys pressed in the entry line or the nick list scroll the transcript.
+    entry->installEventFilter(this);
+    FormatMarks::install(entry);
+    entry->setAccessibleName(QStringLiteral("Message to ") + chat.label());
+    transcript->setAccessibleName(QStringLiteral("Transcript of ") + chat.label());
+    if (nicks)
+        nicks->setAccessibleName(QStringLiteral("Members of ") + chat.label());
+    if (nicks)
+        nicks->installEventFilter(this);
+    connect(transcript, &ChatTextView::findClosed, this, &ChatWindowView::focusEntry);
     const EntryLook &look = chat.transcript().theme().entry;
     entry->setFont(look.font());
-    entry->setFixedHeight(entryHeight);
+    // As high as one line of the theme's entry font, so large fonts are not cut off.
+    entry->setFixedHeight(entry->sizeHint().height());
+    if (!chat.isChannel())
+        control->setFixedHeight(entry->height());
     QPalette entryColours = entry->palette();
     entryColours.setColor(QPalette::Base, Colours::toQColor(look.backColour));
     entryColours.setColor(QPalette::Text, Colours::toQColor(look.textColour));
@@ -111,11 +126,11 @@ QWidget *ChatWindowView::buildChatSide(QWidget *parent)
     auto *column = new QVBoxLayout(side);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    topic = new QLabel(chat.topicBarText(), side);
+    // A long topic is cut to the window's width (whole in its tooltip); it never widens the window.
+    topic = new ElidedLabel(chat.topicBarText(), side);
     topic->setFixedHeight(topicBarHeight);
-    topic->setTextFormat(Qt::PlainText);
     topic->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    connect(&chat, &ChatWindow::topicChanged, topic, &QLabel::setText);
+    connect(&chat, &ChatWindow::topicChanged, topic, &ElidedLabel::setText);
     transcript = new ChatTextView(chat.transcript(), side);
     entry = new ChatEntry(side);
     column->addWidget(topic);
@@ -164,6 +179,17 @@ void ChatWindowView::setOwnNickname(const QString &nick)
 void ChatWindowView::focusEntry()
 {
     entry->setFocus();
+}
+
+bool ChatWindowView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == entry || (nicks && watched == nicks))) {
+        if (const auto step = ChatTextView::scrollForKey(static_cast<QKeyEvent *>(event))) {
+            transcript->scroll(*step);
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void ChatWindowView::fitNickList()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ElidedLabel.h"
+
 #include <QFrame>
 
 class QLabel;
@@ -28,7 +30,7 @@ public:
     ChatTextView *transcriptView() const { return transcript; }
     ChatEntry *entryLine() const { return entry; }
     NickListView *nickListView() const { return nicks; }
-    QLabel *topicBar() const { return topic; }
+    ElidedLabel *topicBar() const { return topic; }
     QPushButton *controlButton() const { return control; }
 
     void setOwnNickname(const QString &nick);
@@ -42,6 +44,9 @@ public:
     // Fits the nick list side to its widest entry (a double-click on the splitter).
     void fitNickList();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *buildChatSide(QWidget *parent);
     QPushButton *buildControlButton(QWidget *parent);
@@ -52,7 +57,7 @@ private:
     ChatTextView *transcript = nullptr;
     ChatEntry *entry = nullptr;
     NickListView *nicks = nullptr;
-    QLabel *topic = nullptr;
+    ElidedLabel *topic = nullptr;
     QPushButton *control = nullptr;
     FittingSplitter *splitter = nullptr;
     QMenu *menu = nullptr;

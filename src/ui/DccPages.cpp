@@ -56,6 +56,7 @@ DccChatPage::DccChatPage(Client &client, QWidget *parent)
     layout->addWidget(new QLabel(QStringLiteral("Start a DCC Chat with"), this));
     auto *row = new QHBoxLayout;
     nick = new QLineEdit(this);
+    nick->setAccessibleName(QStringLiteral("Start a DCC Chat with"));
     start = new QPushButton(QStringLiteral("Do"), this);
     row->addWidget(nick, 1);
     row->addWidget(start);

@@ -1,7 +1,9 @@
 #include "ui/Icons.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <QStandardPaths>
 
 namespace halyx::Icons {
 
@@ -34,11 +36,55 @@ QIcon drawn(const QString &name)
     return QIcon(pixmap);
 }
 
+// Names that desktop themes commonly carry but the installed theme spells another way.
+QString installedSpelling(const QString &name)
+{
+    static const QHash<QString, QString> spellings{
+        {QStringLiteral("document-edit"), QStringLiteral("accessories-text-editor")},
+        {QStringLiteral("edit-clear-history"), QStringLiteral("edit-clear-all")},
+        {QStringLiteral("network-connect"), QStringLiteral("network-transmit-receive")},
+        {QStringLiteral("network-disconnect"), QStringLiteral("network-offline")},
+        {QStringLiteral("view-filter"), QStringLiteral("edit-find")},
+        {QStringLiteral("view-list-text"), QStringLiteral("format-justify-left")},
+        {QStringLiteral("view-visible"), QStringLiteral("edit-find-replace")},
+        {QStringLiteral("configure"), QStringLiteral("preferences-system")},
+    };
+    return spellings.value(name);
+}
+
 } // namespace
+
+void useInstalledTheme()
+{
+    static const bool done = [] {
+        // Some platforms (a bare X server, offscreen) name no icon folders: the desktop's data
+        // folders hold the installed themes.
+        QStringList paths = QIcon::themeSearchPaths();
+        const QStringList dataFolders = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                                   QStandardPaths::LocateDirectory);
+        for (const QString &folder : dataFolders)
+            if (!paths.contains(folder))
+                paths << folder;
+        QIcon::setThemeSearchPaths(paths);
+        const QString installed = QString::fromLatin1(installedThemeName);
+        QIcon::setFallbackThemeName(installed);
+        const QString current = QIcon::themeName();
+        if (current.isEmpty() || current == QLatin1String("hicolor"))
+            QIcon::setThemeName(installed);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
 
 QIcon named(const QString &themeName)
 {
-    return QIcon::fromTheme(themeName, drawn(themeName));
+    useInstalledTheme();
+    if (QIcon::hasThemeIcon(themeName))
+        return QIcon::fromTheme(themeName);
+    const QString other = installedSpelling(themeName);
+    if (!other.isEmpty() && QIcon::hasThemeIcon(other))
+        return QIcon::fromTheme(other);
+    return drawn(themeName);
 }
 
 } // namespace halyx::Icons

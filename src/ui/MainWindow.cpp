@@ -8,6 +8,7 @@
 #include "chat/Poster.h"
 #include "chat/WindowList.h"
 #include "themes/Colour.h"
+#include "ui/Accessibility.h"
 #include "ui/ChannelListPage.h"
 #include "ui/ChatWindowView.h"
 #include "ui/FavouritesPage.h"
@@ -27,6 +28,7 @@
 #include "ui/WindowPicker.h"
 #include "ui/YouPage.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -57,7 +59,8 @@ MainWindow::MainWindow(Client &owner, QWidget *parent)
     : QMainWindow(parent)
     , client(owner)
 {
-    setWindowTitle(Client::versionCaption());
+    setWindowTitle(titleFor(QString()));
+    Accessibility::install();
     // The placement in the settings may be small; the layout must not force it larger.
     setMinimumSize(100, 100);
     new DialogPrompts(client, this);
@@ -105,16 +108,57 @@ MainWindow::MainWindow(Client &owner, QWidget *parent)
     connect(splitter, &FittingSplitter::handleDoubleClicked, this, &MainWindow::fitPickerWidth);
     connect(misc, &MiscPage::posterChanged, windowPicker, &WindowPicker::setPoster);
     connect(misc, &MiscPage::frameColourChanged, master, &MasterArea::setFrameColour);
-    connect(&picker, &PickerState::entryFocusRequested, this, [this](ChatWindow *window) {
+    const auto focusEntryOf = [this](ChatWindow *window) {
         if (auto *view = qobject_cast<ChatWindowView *>(master->panelOf(window)))
             view->focusEntry();
-    });
+    };
+    connect(&picker, &PickerState::entryFocusRequested, this, focusEntryOf);
+    connect(master, &MasterArea::chatFocusWanted, this, focusEntryOf);
+    connect(&picker, &PickerState::displayChanged, this, &MainWindow::updateTitle);
+    connect(master, &MasterArea::focusedChatChanged, this, &MainWindow::updateTitle);
+    connect(&windows, &WindowList::entryChanged, this, &MainWindow::updateTitle);
+    connect(&windows, &WindowList::windowRemoved, this, &MainWindow::updateTitle);
 
     Poster poster;
     const QString posterName = client.settings().noPoster ? Settings::noPosterName() : client.settings().posterName;
     poster.loadOrReport(client.folder().path(), posterName, client.statusLog());
     windowPicker->setPoster(poster);
     master->relayout();
+    buildShortcuts();
+    Accessibility::nameUnnamed(this);
+}
+
+void MainWindow::nameApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("HalyxIRC"));
+    // Platforms add the display name to a window title that does not already end with it; the
+    // caption ends every title, so nothing is added twice.
+    QApplication::setApplicationDisplayName(Client::versionCaption());
+}
+
+QString MainWindow::titleFor(const QString &chatName)
+{
+    if (chatName.isEmpty())
+        return Client::versionCaption();
+    return chatName + QStringLiteral(" \u2014 ") + Client::versionCaption();
+}
+
+ChatWindow *MainWindow::shownChat() const
+{
+    const PickerState &picker = client.windows().picker();
+    if (picker.tilesDisplayed()) {
+        ChatWindow *focused = master->focusedChat();
+        const int row = focused ? client.windows().rowOf(focused) : -1;
+        return row >= 0 && picker.displayedRows().contains(row) ? focused : nullptr;
+    }
+    const int shown = picker.shownRow();
+    return shown >= 0 ? client.windows().at(shown).window : nullptr;
+}
+
+void MainWindow::updateTitle()
+{
+    ChatWindow *chat = shownChat();
+    setWindowTitle(titleFor(chat ? chat->label() : QString()));
 }
 
 QWidget *MainWindow::groupPanel(int group) const
@@ -211,6 +255,12 @@ QWidget *MainWindow::buildStatusPanel()
     connect(clear, &QPushButton::clicked, &client.statusLog(), &StatusLog::clear);
     auto *exit = new QPushButton(Icons::named(QStringLiteral("application-exit")), QStringLiteral("Exit Program"), panel);
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    auto *keys = new QToolButton(panel);
+    keys->setObjectName(QStringLiteral("keysButton"));
+    keys->setIcon(Icons::named(QStringLiteral("help-contents")));
+    keys->setToolTip(QStringLiteral("Keyboard Keys (F1)"));
+    keys->setAccessibleName(QStringLiteral("Keyboard Keys"));
+    connect(keys, &QToolButton::clicked, this, &MainWindow::showKeys);
 
     scrollUp = new QToolButton(panel);
     scrollUp->setArrowType(Qt::UpArrow);
@@ -229,6 +279,7 @@ QWidget *MainWindow::buildStatusPanel()
     layout->addWidget(status, 1);
     layout->addWidget(clear);
     layout->addWidget(exit);
+    layout->addWidget(keys);
     return panel;
 }
 

@@ -3,11 +3,13 @@
 #include <QMainWindow>
 
 class QComboBox;
+class QDialog;
 class QTabWidget;
 class QToolButton;
 
 namespace halyx {
 
+class ChatWindow;
 class Client;
 class FittingSplitter;
 class MasterArea;
@@ -22,6 +24,13 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 public:
     explicit MainWindow(Client &client, QWidget *parent = nullptr);
+
+    // Sets the program's name and display name (before any window is shown).
+    static void nameApplication();
+    // "HalyxIRC v2.00b5", with the shown chat's name in front while a chat is shown.
+    static QString titleFor(const QString &chatName);
+    // The chat the title names: the one shown alone, or the focused tile.
+    ChatWindow *shownChat() const;
 
     // Shows the window placed and sized as the settings say.
     void showPlaced();
@@ -44,6 +53,13 @@ private:
     void rememberPlacement();
     void placeScroller();
     void fitPickerWidth();
+    void updateTitle();
+    void buildShortcuts();
+    void showKeys();
+    // Shows the chat with that number (1 to 9) in the window list's order.
+    void showChatNumber(int number);
+    // Shows the next (step 1) or previous (step -1) chat, going round.
+    void showNeighbourChat(int step);
 
     Client &client;
     WindowPicker *windowPicker = nullptr;
@@ -55,6 +71,7 @@ private:
     QComboBox *status = nullptr;
     YouPage *you = nullptr;
     MiscPage *misc = nullptr;
+    QDialog *keysDialog = nullptr;
 };
 
 } // namespace halyx

@@ -4,6 +4,7 @@
 #include "chat/PickerState.h"
 #include "chat/WindowList.h"
 
+#include <QApplication>
 #include <QFrame>
 
 namespace halyx {
@@ -18,6 +19,13 @@ MasterArea::MasterArea(WindowList &windowList, QWidget *parent)
         line->hide();
     }
     setFrameColour(Qt::black);
+    for (QFrame *&line : focusLines) {
+        line = new QFrame(this);
+        line->setAutoFillBackground(true);
+        line->setBackgroundRole(QPalette::Highlight);
+        line->hide();
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
     connect(&windows.picker(), &PickerState::displayChanged, this, &MasterArea::relayout);
     connect(&windows, &WindowList::windowAdded, this, [this](int, ChatWindow *window) {
         if (!makePanel)
@@ -28,10 +36,17 @@ MasterArea::MasterArea(WindowList &windowList, QWidget *parent)
     });
     connect(&windows, &WindowList::windowAboutToBeRemoved, this, [this](int, ChatWindow *window) {
         frameRow(-1);
+        if (focused == window) {
+            focused = nullptr;
+            Q_EMIT focusedChatChanged(nullptr);
+        }
         if (QWidget *panel = chatPanels.take(window))
             panel->deleteLater();
     });
-    connect(&windows, &WindowList::windowRemoved, this, &MasterArea::relayout);
+    connect(&windows, &WindowList::windowRemoved, this, [this] {
+        relayout();
+        keepFocusOnDisplayedChat();
+    });
 }
 
 void MasterArea::setGroupPanel(Group group, QWidget *panel)
@@ -108,11 +123,71 @@ void MasterArea::relayout()
         panel->show();
     for (QFrame *line : frameLines)
         line->hide();
+    markFocusedTile();
 }
 
 void MasterArea::resizeEvent(QResizeEvent *)
 {
     relayout();
+}
+
+ChatWindow *MasterArea::chatHolding(const QWidget *widget) const
+{
+    for (auto panel = chatPanels.cbegin(); panel != chatPanels.cend(); ++panel)
+        if (widget && (widget == panel.value() || panel.value()->isAncestorOf(widget)))
+            return const_cast<ChatWindow *>(panel.key());
+    return nullptr;
+}
+
+void MasterArea::focusMoved(QWidget *now)
+{
+    ChatWindow *holder = chatHolding(now);
+    // Focus leaving for the picker or a dialog keeps the last chat marked: typing returns there.
+    if (!holder || holder == focused)
+        return;
+    focused = holder;
+    markFocusedTile();
+    Q_EMIT focusedChatChanged(focused);
+}
+
+void MasterArea::keepFocusOnDisplayedChat()
+{
+    const QList<int> displayed = windows.picker().displayedRows();
+    QList<ChatWindow *> chats;
+    for (int row : displayed)
+        if (ChatWindow *window = windows.at(row).window)
+            chats << window;
+    if (chats.isEmpty())
+        return;
+    ChatWindow *holder = chatHolding(QApplication::focusWidget());
+    if (holder && chats.contains(holder)) {
+        focusMoved(QApplication::focusWidget());
+        return;
+    }
+    Q_EMIT chatFocusWanted(chats.contains(focused) ? focused : chats.constFirst());
+}
+
+// A two-pixel line in the highlight colour inside the focused tile's edges.
+void MasterArea::markFocusedTile()
+{
+    QWidget *panel = focused ? chatPanels.value(focused) : nullptr;
+    const PickerState &picker = windows.picker();
+    const int row = focused ? windows.rowOf(focused) : -1;
+    if (!panel || !picker.tilesDisplayed() || !picker.displayedRows().contains(row) || !panel->isVisibleTo(this)) {
+        for (QFrame *line : focusLines)
+            line->hide();
+        return;
+    }
+    const QRect r = panel->geometry();
+    constexpr int thickness = 2;
+    focusLines[0]->setGeometry(r.left(), r.top(), thickness, r.height());
+    focusLines[1]->setGeometry(r.left(), r.top(), r.width(), thickness);
+    focusLines[2]->setGeometry(r.right() + 1 - thickness, r.top(), thickness, r.height());
+    focusLines[3]->setGeometry(r.left(), r.bottom() + 1 - thickness, r.width(), thickness);
+    for (QFrame *line : focusLines) {
+        line->raise();
+        line->show();
+    }
 }
 
 } // namespace halyx

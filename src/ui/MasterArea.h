@@ -36,15 +36,33 @@ public:
     // Places the visible panels again.
     void relayout();
 
+    // The chat whose panel holds the keyboard focus (null for none): while tiles are displayed,
+    // its tile is marked, so the user sees where typing goes.
+    ChatWindow *focusedChat() const { return focused; }
+
+Q_SIGNALS:
+    // A displayed chat should take the keyboard focus (the focused one went away).
+    void chatFocusWanted(halyx::ChatWindow *window);
+    void focusedChatChanged(halyx::ChatWindow *window);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void focusMoved(QWidget *now);
+    void markFocusedTile();
+    // After a chat went away: focus stays where it is when that is a displayed chat, else it goes
+    // to the first displayed chat.
+    void keepFocusOnDisplayedChat();
+    ChatWindow *chatHolding(const QWidget *widget) const;
+
     WindowList &windows;
     PanelFactory makePanel;
     QHash<int, QWidget *> groupPanels;
     QHash<const ChatWindow *, QWidget *> chatPanels;
     std::array<QFrame *, 4> frameLines{};
+    std::array<QFrame *, 4> focusLines{};
+    ChatWindow *focused = nullptr;
 };
 
 } // namespace halyx

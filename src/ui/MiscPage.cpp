@@ -4,6 +4,7 @@
 #include "base/StatusLog.h"
 #include "chat/Poster.h"
 #include "themes/Colour.h"
+#include "ui/FormatMarks.h"
 #include "ui/FormatTextEdit.h"
 #include "ui/Icons.h"
 
@@ -79,6 +80,10 @@ MiscPage::MiscPage(Client &owner, QWidget *parent)
     autoLog = new QCheckBox(QStringLiteral("Auto-Log all Chats"), chats);
     autoLog->setChecked(client.settings().autoLog);
     connect(autoLog, &QCheckBox::toggled, this, [this](bool on) { client.settings().autoLog = on; });
+    timeStamps = new QCheckBox(QStringLiteral("Show time stamps"), chats);
+    timeStamps->setChecked(client.settings().timeStamps);
+    timeStamps->setToolTip(QStringLiteral("Put the time before every new line of a chat and its log"));
+    connect(timeStamps, &QCheckBox::toggled, this, [this](bool on) { client.settings().timeStamps = on; });
     chatLines = new QSpinBox(chats);
     chatLines->setObjectName(QStringLiteral("chatlines"));
     chatLines->setRange(0, 100000000);
@@ -101,11 +106,13 @@ MiscPage::MiscPage(Client &owner, QWidget *parent)
     auto *chatsLayout = new QVBoxLayout(chats);
     chatsLayout->addWidget(autoLog);
     chatsLayout->addWidget(reconnect);
+    chatsLayout->addWidget(timeStamps);
     chatsLayout->addLayout(linesRow);
     chatsLayout->addStretch();
 
     auto *aliasBox = new QGroupBox(QStringLiteral("Aliases"), this);
     aliasText = new FormatTextEdit(aliasBox);
+    FormatMarks::install(aliasText);
     aliasText->setObjectName(QStringLiteral("aliases"));
     aliasText->setLineWrapMode(QPlainTextEdit::NoWrap);
     aliasText->setPlaceholderText(QStringLiteral("/hi /msg $1 Hello $2"));

@@ -25,6 +25,7 @@ public:
     QCheckBox *noPosterBox() const { return noPoster; }
     QCheckBox *autoLogBox() const { return autoLog; }
     QCheckBox *reconnectBox() const { return reconnect; }
+    QCheckBox *timeStampsBox() const { return timeStamps; }
     QSpinBox *chatLinesBox() const { return chatLines; }
     QPlainTextEdit *aliasEditor() const { return aliasText; }
 
@@ -46,6 +47,7 @@ private:
     QToolButton *frameColour = nullptr;
     QCheckBox *autoLog = nullptr;
     QCheckBox *reconnect = nullptr;
+    QCheckBox *timeStamps = nullptr;
     QSpinBox *chatLines = nullptr;
     QPlainTextEdit *aliasText = nullptr;
 };

@@ -97,8 +97,8 @@ void WindowPicker::setPoster(const Poster &poster)
 
 void WindowPicker::resizeEvent(QResizeEvent *)
 {
-    model.setVisibleRows(height() / rowHeight);
     posterLayer = currentPoster.layer(size());
+    model.setVisibleRows(height() / rowHeight);
 }
 
 int WindowPicker::fittingWidth() const

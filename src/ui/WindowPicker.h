@@ -23,6 +23,7 @@ public:
 
     explicit WindowPicker(WindowList &windows, QWidget *parent = nullptr);
 
+    WindowList &windowList() const { return windows; }
     void setPoster(const Poster &poster);
     const Poster &poster() const { return currentPoster; }
     // The width that fits every label (chats measured bold while they have unseen text).

@@ -4,6 +4,7 @@
 #include "chat/Identity.h"
 #include "ui/AddNicknameDialog.h"
 #include "ui/FormatLineEdit.h"
+#include "ui/FormatMarks.h"
 #include "ui/Icons.h"
 
 #include <QCheckBox>
@@ -152,6 +153,7 @@ void YouPage::addReplyRow(QGridLayout *grid, int row, const QString &caption, Re
     enabled->setChecked(message.enabled);
     connect(enabled, &QCheckBox::toggled, this, [&message](bool on) { message.enabled = on; });
     auto *text = new FormatLineEdit(box);
+    FormatMarks::install(text);
     text->setMaxLength(replyMessageLength);
     text->setText(message.text);
     connect(text, &QLineEdit::textChanged, this, [&message](const QString &value) { message.text = value; });
