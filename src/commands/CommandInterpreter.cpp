@@ -364,12 +364,12 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
              }
              if (!h.windows().findPrivateChat(nick))
                  h.windows().openPrivateChat(nick);
-             ChatWindow *chat = h.windows().findPrivateChat(nick);
-             if (!chat)
+             ChatWindow *partner = h.windows().findPrivateChat(nick);
+             if (!partner)
                  return; // the user's own nick
-             h.windows().bringToFront(chat);
+             h.windows().bringToFront(partner);
              if (!text.trimmed().isEmpty())
-                 i.sendPlainText(chat, text.trimmed());
+                 i.sendPlainText(partner, text.trimmed());
          }, true},
     };
 
