@@ -48,6 +48,7 @@ QString installedSpelling(const QString &name)
         {QStringLiteral("view-list-text"), QStringLiteral("format-justify-left")},
         {QStringLiteral("view-visible"), QStringLiteral("edit-find-replace")},
         {QStringLiteral("configure"), QStringLiteral("preferences-system")},
+        {QStringLiteral("document-import"), QStringLiteral("document-open")},
     };
     return spellings.value(name);
 }
