@@ -48,6 +48,8 @@ class Scheduler;
 class ServerConnection;
 class ServerFeatures;
 class ServerTree;
+class SoundEvents;
+class SoundPlayer;
 class StatusLog;
 class Transcript;
 class WindowList;
@@ -128,6 +130,8 @@ public:
     // The current script and its loaded objects; the engine offers them every event.
     ScriptLibrary &scripts() { return *scriptLibrary; }
     ObjectEngine &objectEngine() { return *engine; }
+    // Event sounds, received and typed sounds, "!" requests, and the Sound page's entries.
+    SoundEvents &sounds() { return *soundEvents; }
 
     // Direct chats and file transfers with other users.
     DccChats &dccChats() { return *chats; }
@@ -161,6 +165,7 @@ private:
     void wireDcc();
     void wireChannelList();
     void wireScripting();
+    void wireSound();
 
     ProgramFolder programFolder;
     Phase currentPhase = Phase::Created;
@@ -205,6 +210,10 @@ private:
     ScriptLibrary *scriptLibrary = nullptr;
     std::unique_ptr<DccFileOffers> fileOffers;
     ObjectEngine *engine = nullptr;
+    SoundPlayer *wavePlayer = nullptr;
+    SoundPlayer *otherPlayer = nullptr;
+    std::unique_ptr<DccFileOffers> soundOffers;
+    SoundEvents *soundEvents = nullptr;
 };
 
 } // namespace halyx

@@ -6,6 +6,7 @@
 #include "dcc/DccChats.h"
 #include "dcc/DccTransfers.h"
 #include "irc/InquiryAsker.h"
+#include "sound/SoundEvents.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -100,6 +101,11 @@ void ClientCommandHost::offerDccFile(const QString &nick, const QString &path)
 bool ClientCommandHost::sendOverDcc(ChatWindow *window, const QString &text)
 {
     return client.dccChats().send(window, text);
+}
+
+void ClientCommandHost::playSound(const QString &name)
+{
+    client.sounds().playCommandSound(name);
 }
 
 } // namespace halyx

@@ -230,7 +230,7 @@ void DccChats::lineArrived(ChatWindow *window, const QString &line, bool complet
     windows.addLine(window, shown.text, LineKind::Other);
     if (shown.kind == ShownChatLine::Kind::Sound) {
         if (playSound && !shown.sound.isEmpty())
-            playSound(shown.sound.toLower());
+            playSound(shown.sound);
         services.raiseEvent(window, EventNames::inboundSound, {window->nick()});
     }
     if (complete)

@@ -25,9 +25,4 @@ void DccRouter::resumeRequested(const DccRequest &request)
     transfers.resumeRequested(request);
 }
 
-void DccRouter::sendSoundFile(const QString &nick, const QString &path)
-{
-    transfers.offerFile(nick, path);
-}
-
 } // namespace halyx

@@ -19,7 +19,6 @@ public:
     void resumeRequested(const DccRequest &request) override;
     // The file server's trigger word is not served by this version: nothing to do.
     void textReceived(const QString &, const QString &) override {}
-    void sendSoundFile(const QString &nick, const QString &path) override;
 
 private:
     DccChats &chats;
