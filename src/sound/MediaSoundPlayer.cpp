@@ -49,9 +49,14 @@ void MediaSoundPlayer::create()
     connect(media, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
         if (error == QMediaPlayer::NoError)
             return;
-        const QString path = playingPath;
-        media->stop();
-        Q_EMIT failed(path);
+        // A media player that failed does not recover reliably: the next sound gets a new one.
+        QMediaPlayer *broken = media;
+        media = nullptr;
+        output = nullptr;
+        broken->disconnect(this);
+        broken->deleteLater();
+        Q_EMIT playingChanged(false);
+        Q_EMIT failed(playingPath);
     });
     connect(media, &QMediaPlayer::playbackStateChanged, this,
             [this](QMediaPlayer::PlaybackState state) { Q_EMIT playingChanged(state == QMediaPlayer::PlayingState); });

@@ -79,12 +79,12 @@ bool SilentAudio::start()
 
 int SilentAudio::streamCount() const
 {
+    // A stopped player may keep its stream open, paused ("corked"): only running ones count.
     QProcess list;
-    list.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    list.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
     if (!list.waitForFinished(10000))
         return -1;
-    const QByteArray out = list.readAllStandardOutput().trimmed();
-    return out.isEmpty() ? 0 : int(out.count('\n') + 1);
+    return int(list.readAllStandardOutput().count("Corked: no"));
 }
 
 QByteArray waveTone(int milliseconds)

@@ -20,7 +20,7 @@ public:
 
     bool start();
     QString errorText() const { return error; }
-    // How many streams play into the sink now (one per sounding player).
+    // How many streams play into the sink now (one per sounding player); -1 when unknown.
     int streamCount() const;
 
 private:
