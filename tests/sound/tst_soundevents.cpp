@@ -9,9 +9,9 @@
 #include "scripting/FileOffers.h"
 #include "sound/SoundEvents.h"
 #include "sound/SoundFileNames.h"
-#include "sound/SoundPlayer.h"
 #include "sound/SoundTable.h"
 #include "support/FakeWindowHost.h"
+#include "support/RecordingSoundPlayer.h"
 
 #include <QtTest>
 
@@ -19,33 +19,6 @@ using namespace halyx;
 using namespace halyx::test;
 
 namespace {
-
-class RecordingPlayer : public SoundPlayer
-{
-public:
-    bool output = true;
-    bool playing = false;
-    QStringList played;
-    int stops = 0;
-
-    bool hasOutput() const override { return output; }
-    void play(const QString &path) override
-    {
-        played << path;
-        playing = true;
-    }
-    void stop() override
-    {
-        playing = false;
-        ++stops;
-    }
-    bool isPlaying() const override { return playing; }
-    void fail(const QString &path)
-    {
-        playing = false;
-        Q_EMIT failed(path);
-    }
-};
 
 class RecordingOffers : public FileOffers
 {
@@ -65,8 +38,8 @@ struct Rig
     FakeWindowHost host;
     WindowList windows{host};
     Settings settings;
-    RecordingPlayer wave;
-    RecordingPlayer other;
+    RecordingSoundPlayer wave;
+    RecordingSoundPlayer other;
     RecordingOffers offers;
     SoundEvents sounds{{events, host, settings, wave, other, &offers}};
 
