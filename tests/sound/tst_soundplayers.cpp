@@ -91,8 +91,11 @@ private Q_SLOTS:
     {
         link(EventNames::userJoining, longWave);
         link(EventNames::userLeaving, shortWave);
+        // Straight after one another: the player counts as busy from the moment it is asked.
         events.raise(nullptr, EventNames::userJoining, {});
+        events.raise(nullptr, EventNames::userLeaving, {});
         QTRY_VERIFY_WITH_TIMEOUT(wave->isPlaying(), waitMs);
+        QCOMPARE(wave->file(), longWave);
         events.raise(nullptr, EventNames::userLeaving, {});
         events.raise(nullptr, EventNames::userJoining, {});
         QTRY_VERIFY_WITH_TIMEOUT(wave->position() > 300, waitMs);
