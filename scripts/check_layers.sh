@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../src"
 
-layers=(base themes chat irc commands net dcc scripting tools app ui)
+layers=(base themes chat irc commands net dcc scripting tools sound app ui)
 declare -A rank
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
 

@@ -4,7 +4,11 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-packages=(cmake g++ make qt6-base-dev qt6-multimedia-dev adwaita-icon-theme libgl-dev ngircd irssi tmux fonts-dejavu-core)
+# Sound: Qt Multimedia's GStreamer back end plays waves and, through the software synthesizer of
+# plugins-bad with the General MIDI sound font, MIDI files; the tests play to a silent sound server.
+packages=(cmake g++ make qt6-base-dev qt6-multimedia-dev adwaita-icon-theme libgl-dev ngircd irssi tmux fonts-dejavu-core
+          gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-pulseaudio
+          fluid-soundfont-gm pulseaudio pulseaudio-utils)
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

@@ -38,6 +38,8 @@
 #include "scripting/DccFileOffers.h"
 #include "scripting/ObjectEngine.h"
 #include "scripting/ScriptLibrary.h"
+#include "sound/MediaSoundPlayer.h"
+#include "sound/SoundEvents.h"
 #include "tools/ChannelList.h"
 #include "tools/Favourites.h"
 #include "tools/Importer.h"
@@ -75,6 +77,9 @@ Client::Client(const ProgramFolder &folder, Clock &clock, QObject *parent)
 {
     wireUserLists();
     wireDcc();
+    // Before the dispatcher, which hands it sounds, and before the scripting objects, which
+    // answer each event after its sound.
+    wireSound();
     wireDispatcher();
     wireInquiries();
     wireChannelList();
@@ -218,6 +223,15 @@ void Client::wireScripting()
     engine = new ObjectEngine({*eventHub, coreServices, *scriptLibrary, *inquiryAsker, *gate, fileOffers.get()}, this);
 }
 
+void Client::wireSound()
+{
+    wavePlayer = new MediaSoundPlayer(this);
+    otherPlayer = new MediaSoundPlayer(this);
+    soundOffers = std::make_unique<DccFileOffers>(*transfers);
+    soundEvents = new SoundEvents({*eventHub, coreServices, values, *wavePlayer, *otherPlayer, soundOffers.get()}, this);
+    chats->setSoundPlayer([this](const QString &name) { soundEvents->soundReceived(name); });
+}
+
 void Client::wireInquiries()
 {
     inquiryAsker = std::make_unique<InquiryAsker>(*pending, coreServices);
@@ -279,7 +293,7 @@ void Client::wireInquiries()
 void Client::wireDispatcher()
 {
     features = std::make_unique<ServerFeatures>();
-    lineDispatcher = new Dispatcher({*windowList, coreServices, *ownIdentity, values, *features, *gate, time}, dccRouter.get(), this);
+    lineDispatcher = new Dispatcher({*windowList, coreServices, *ownIdentity, values, *features, *gate, time}, dccRouter.get(), soundEvents, this);
     connect(serverConnection, &ServerConnection::lineForDispatcher, lineDispatcher, &Dispatcher::handle);
     // The channel of an irc:// link is one the user asked for: it comes to the front when joined.
     connect(connectors, &ConnectActions::linkJoinSent, windowList, &WindowList::expectJoin);

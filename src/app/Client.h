@@ -52,6 +52,8 @@ class Scheduler;
 class ServerConnection;
 class ServerFeatures;
 class ServerTree;
+class SoundEvents;
+class SoundPlayer;
 class StatusLog;
 class Transcript;
 class WindowList;
@@ -139,6 +141,8 @@ public:
     // The current script and its loaded objects; the engine offers them every event.
     ScriptLibrary &scripts() { return *scriptLibrary; }
     ObjectEngine &objectEngine() { return *engine; }
+    // Event sounds, received and typed sounds, "!" requests, and the Sound page's entries.
+    SoundEvents &sounds() { return *soundEvents; }
 
     // Direct chats and file transfers with other users.
     DccChats &dccChats() { return *chats; }
@@ -177,6 +181,7 @@ private:
     void wireScripting();
     void wireConnectCommands();
     void wireReconnect();
+    void wireSound();
 
     ProgramFolder programFolder;
     Phase currentPhase = Phase::Created;
@@ -224,6 +229,10 @@ private:
     ObjectEngine *engine = nullptr;
     KeepAlive *serverWatch = nullptr;
     Reconnector *reconnecting = nullptr;
+    SoundPlayer *wavePlayer = nullptr;
+    SoundPlayer *otherPlayer = nullptr;
+    std::unique_ptr<DccFileOffers> soundOffers;
+    SoundEvents *soundEvents = nullptr;
 };
 
 } // namespace halyx

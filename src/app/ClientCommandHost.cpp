@@ -9,6 +9,7 @@
 #include "dcc/DccChats.h"
 #include "dcc/DccTransfers.h"
 #include "irc/InquiryAsker.h"
+#include "sound/SoundEvents.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -111,6 +112,11 @@ void ClientCommandHost::offerDccFile(const QString &nick, const QString &path)
 bool ClientCommandHost::sendOverDcc(ChatWindow *window, const QString &text)
 {
     return client.dccChats().send(window, text);
+}
+
+void ClientCommandHost::playSound(const QString &name)
+{
+    client.sounds().playCommandSound(name);
 }
 
 } // namespace halyx

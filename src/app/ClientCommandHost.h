@@ -30,6 +30,7 @@ public:
     void offerDccChat(const QString &nick) override;
     void offerDccFile(const QString &nick, const QString &path) override;
     bool sendOverDcc(ChatWindow *window, const QString &text) override;
+    void playSound(const QString &name) override;
 
 private:
     Client &client;

@@ -39,6 +39,8 @@ public:
     // Offers a DCC chat to nick; offers the file at path to nick by DCC.
     virtual void offerDccChat(const QString &nick) = 0;
     virtual void offerDccFile(const QString &nick, const QString &path) = 0;
+    // Plays a sound file of the sound folder here ("/sound").
+    virtual void playSound(const QString &name) = 0;
     // Sends text over a DCC chat's own connection; false when it has none open.
     virtual bool sendOverDcc(ChatWindow *window, const QString &text) = 0;
 };

@@ -332,6 +332,7 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
              h.sendLine(OutgoingLines::mode(words.value(0), words.value(1), argument));
          }},
         {"/sound", false, [server](I &i, H &h, const C &c, const QString &rest) {
+             h.playSound(rest);
              i.show(c.chat, QStringLiteral("* %1 Plays %2").arg(h.ownNickname(), rest), server);
              h.sendLine(OutgoingLines::sound(c.target, rest));
          }},

@@ -245,7 +245,7 @@ void DccChats::lineArrived(ChatWindow *window, const QString &line, bool complet
         visits->visitLine(window, line);
     if (shown.kind == ShownChatLine::Kind::Sound) {
         if (playSound && !shown.sound.isEmpty())
-            playSound(shown.sound.toLower());
+            playSound(shown.sound);
         services.raiseEvent(window, EventNames::inboundSound, {window->nick()});
     }
     if (complete)

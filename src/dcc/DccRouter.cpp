@@ -31,9 +31,4 @@ void DccRouter::textReceived(const QString &nick, const QString &text)
     fileServer.textReceived(nick, text);
 }
 
-void DccRouter::sendSoundFile(const QString &nick, const QString &path)
-{
-    transfers.offerFile(nick, path);
-}
-
 } // namespace halyx

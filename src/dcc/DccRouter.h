@@ -22,7 +22,6 @@ public:
     void chatOffered(const DccRequest &request) override;
     void resumeRequested(const DccRequest &request) override;
     void textReceived(const QString &nick, const QString &text) override;
-    void sendSoundFile(const QString &nick, const QString &path) override;
 
 private:
     DccChats &chats;

@@ -11,9 +11,8 @@
 #include "irc/DccRequests.h"
 #include "irc/Message.h"
 #include "irc/ServerFeatures.h"
+#include "irc/SoundRequests.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <array>
@@ -52,10 +51,10 @@ const std::array dccRoutes{
 
 } // namespace
 
-CtcpRequests::CtcpRequests(const Parts &collaborators, DccRequests *dccPart, PlaySound play)
+CtcpRequests::CtcpRequests(const Parts &collaborators, DccRequests *dccPart, SoundRequests *soundPart)
     : parts(collaborators)
     , dcc(dccPart)
-    , playSound(std::move(play))
+    , sounds(soundPart)
 {
 }
 
@@ -164,9 +163,8 @@ void CtcpRequests::action(const Message &m, const QString &body)
 void CtcpRequests::sound(const Message &m, const QString &body)
 {
     const QString text = body.mid(6);
-    const QString path = soundPath(text.trimmed().toLower());
-    if (!path.isEmpty() && playSound)
-        playSound(path);
+    if (sounds)
+        sounds->soundReceived(text.trimmed());
     ChatWindow *window = parts.features.isChannel(m.target) ? parts.windows.findChannel(m.target)
                                                             : parts.windows.findPrivateChat(m.nick);
     if (!window)
@@ -175,31 +173,9 @@ void CtcpRequests::sound(const Message &m, const QString &body)
     parts.host.raiseEvent(window, EventNames::inboundSound, {m.nick, text});
 }
 
-QString CtcpRequests::soundPath(const QString &name) const
+bool CtcpRequests::soundFileRequest(const Message &m, const QString &text)
 {
-    // Another user names the file: only a plain file name inside the sound folder is taken,
-    // never a path that climbs out of it.
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
-        || name == QLatin1String("..") || name == QLatin1String("."))
-        return {};
-    return QDir(parts.settings.soundCommandFolder).filePath(name);
-}
-
-void CtcpRequests::soundFileRequest(const Message &m, const QString &text)
-{
-    if (!dcc || !parts.settings.soundRequestsAccepted)
-        return;
-    const QString request = text.mid(1);
-    const qsizetype blank = request.indexOf(QLatin1Char(' '));
-    if (blank < 0)
-        return;
-    const QString addressee = request.left(blank);
-    if (addressee.compare(parts.host.ownNickname(), Qt::CaseInsensitive) != 0)
-        return;
-    const QString path = soundPath(request.mid(blank + 1).trimmed());
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return;
-    dcc->sendSoundFile(m.nick, path);
+    return sounds && sounds->fileRequested(m.nick, text);
 }
 
 void CtcpRequests::dccRequest(const Message &m, const QString &body)

@@ -11,6 +11,7 @@ class Clock;
 class CoreServices;
 class DccRequests;
 class ServerFeatures;
+class SoundRequests;
 class WindowList;
 struct Message;
 struct Settings;
@@ -40,21 +41,15 @@ public:
         const ServerFeatures &features;
         const Clock &clock; // the local date and time the TIME reply reads
     };
-    // Where a received SOUND goes to be played.
-    using PlaySound = std::function<void(const QString &path)>;
-
-    // dcc: the DCC part; without one (null) DCC requests and sound file requests are not acted upon.
-    CtcpRequests(const Parts &parts, DccRequests *dcc, PlaySound playSound);
+    // dcc: the DCC part; without one (null) DCC requests are not acted upon. sounds: the sound
+    // part; without one (null) received sounds are shown but not played, and "!" requests not served.
+    CtcpRequests(const Parts &parts, DccRequests *dcc, SoundRequests *sounds);
 
     // A PRIVMSG whose text is a CTCP request.
     void request(const Message &m);
     // A plain PRIVMSG beginning with "!": another user asks the one named after it for a sound
-    // file; the file is sent when it is the user's, in the sound folder, and serving is on.
-    void soundFileRequest(const Message &m, const QString &text);
-
-    // The path of a sound file named by another user, inside the sound folder; empty when the
-    // name would reach outside it.
-    QString soundPath(const QString &name) const;
+    // file. True when the sound part served it (the file is on its way).
+    bool soundFileRequest(const Message &m, const QString &text);
 
 private:
     using Handler = void (CtcpRequests::*)(const Message &m, const QString &body);
@@ -71,7 +66,7 @@ private:
 
     Parts parts;
     DccRequests *const dcc;
-    PlaySound playSound;
+    SoundRequests *const sounds;
 };
 
 } // namespace halyx

@@ -18,7 +18,7 @@ struct DccRequest
 };
 
 // Where the dispatcher hands what belongs to direct connections: DCC offers and the resume
-// exchange, the file server's trigger word and sound files other users ask for. The DCC part of
+// exchange and the file server's trigger word. The DCC part of
 // the client implements it; while none is attached these are not acted upon.
 class DccRequests
 {
@@ -33,8 +33,6 @@ public:
     // A channel or private text, before it is shown: the file server offers itself to nick when
     // it is on and the text is its trigger word.
     virtual void textReceived(const QString &nick, const QString &text) = 0;
-    // Sends a sound file that nick asked for with "!" (the checks were made).
-    virtual void sendSoundFile(const QString &nick, const QString &path) = 0;
 };
 
 } // namespace halyx

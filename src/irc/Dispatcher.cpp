@@ -27,13 +27,12 @@ bool isInquiryReply(const QString &command)
 
 } // namespace
 
-Dispatcher::Dispatcher(const Parts &collaborators, DccRequests *dccPart, QObject *parent)
+Dispatcher::Dispatcher(const Parts &collaborators, DccRequests *dccPart, SoundRequests *sounds, QObject *parent)
     : QObject(parent)
     , parts(collaborators)
     , dcc(dccPart)
     , ctcp(std::make_unique<CtcpRequests>(
-          CtcpRequests::Parts{parts.windows, parts.host, parts.settings, parts.features, parts.clock}, dccPart,
-          [this](const QString &path) { Q_EMIT soundReceived(path); }))
+          CtcpRequests::Parts{parts.windows, parts.host, parts.settings, parts.features, parts.clock}, dccPart, sounds))
 {
 }
 
@@ -274,10 +273,10 @@ void Dispatcher::onPrivmsg(const Message &m)
     // The file server's trigger word may begin with "!" as sound requests do.
     if (dcc)
         dcc->textReceived(m.nick, text);
-    if (soundRequest) {
-        ctcp->soundFileRequest(m, text);
+    // A served request for one of the user's sounds is answered by the file alone; any other
+    // private text beginning with "!" is a message like the rest.
+    if (soundRequest && ctcp->soundFileRequest(m, text))
         return;
-    }
     if (parts.settings.awayMessage.enabled) {
         answerWhileAway(m);
     } else {

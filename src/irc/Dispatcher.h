@@ -19,6 +19,7 @@ class DccRequests;
 class Identity;
 class InboundChecks;
 class ServerFeatures;
+class SoundRequests;
 class WindowList;
 struct Settings;
 
@@ -46,9 +47,9 @@ public:
         const Clock &clock;  // the local date and time a TIME request is answered with
     };
 
-    // dcc: the DCC part; without one (null) DCC requests, the file server trigger and sound file
-    // requests are not acted upon.
-    Dispatcher(const Parts &parts, DccRequests *dcc, QObject *parent = nullptr);
+    // dcc: the DCC part; without one (null) DCC requests and the file server trigger are not acted
+    // upon. sounds: the sound part; without one (null) received sounds and "!" requests are not.
+    Dispatcher(const Parts &parts, DccRequests *dcc, SoundRequests *sounds = nullptr, QObject *parent = nullptr);
     ~Dispatcher() override;
 
     // One received line from a user; lines of other kinds are ignored.
@@ -63,9 +64,6 @@ Q_SIGNALS:
     // command upper-cased, body the text after it and its blank. Other replies are shown as
     // private text.
     void ctcpReplyReceived(const halyx::Message &message, const QString &command, const QString &body);
-    // A CTCP SOUND to play: the file in the sound folder (the sound part decides whether sounds
-    // are switched off).
-    void soundReceived(const QString &path);
 
 private:
     using Handler = void (Dispatcher::*)(const Message &);

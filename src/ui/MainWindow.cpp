@@ -25,6 +25,7 @@
 #include "ui/RawDataPage.h"
 #include "ui/ScriptingPage.h"
 #include "ui/ServersPage.h"
+#include "ui/SoundPage.h"
 #include "ui/WindowPicker.h"
 #include "ui/YouPage.h"
 
@@ -226,7 +227,7 @@ QWidget *MainWindow::buildSettingsGroup()
     settingsGroup->addTab(serverInfo,
                           QStringLiteral("Server Info"));
     placeStatusChat(*serverInfo, client.statusChat());
-    emptyPage(QStringLiteral("Sound"));
+    settingsGroup->addTab(new SoundPage(client.sounds(), client.settings(), settingsGroup), QStringLiteral("Sound"));
     misc = new MiscPage(client, settingsGroup);
     settingsGroup->addTab(misc, QStringLiteral("Misc"));
     emptyPage(QStringLiteral("Menu Mod"));

@@ -70,6 +70,7 @@ public:
     }
     void offerDccChat(const QString &nick) override { asked << QStringLiteral("dcc chat ") + nick; }
     void offerDccFile(const QString &nick, const QString &path) override { asked << QStringLiteral("dcc send ") + nick + u'|' + path; }
+    void playSound(const QString &name) override { asked << QStringLiteral("play ") + name; }
     bool sendOverDcc(ChatWindow *, const QString &text) override
     {
         sent << QStringLiteral("DCC ") + text;
@@ -161,7 +162,7 @@ private Q_SLOTS:
         QTest::newRow("/dns") << "channel" << "/dns carol" << none << QStringList{QStringLiteral("dns carol")};
         QTest::newRow("/names elsewhere") << "channel" << "/names #other" << none << QStringList{QStringLiteral("names #other")};
         QTest::newRow("/names of an open channel") << "private" << "/names #QT" << none << none;
-        QTest::newRow("/sound") << "channel" << "/sound ding.wav" << QStringList{QStringLiteral("PRIVMSG #qt :") + C1 + QStringLiteral("SOUND ding.wav") + C1} << none;
+        QTest::newRow("/sound") << "channel" << "/sound ding.wav" << QStringList{QStringLiteral("PRIVMSG #qt :") + C1 + QStringLiteral("SOUND ding.wav") + C1} << QStringList{QStringLiteral("play ding.wav")};
         QTest::newRow("/dcc chat") << "channel" << "/dcc chat  carol " << none << QStringList{QStringLiteral("dcc chat carol")};
         QTest::newRow("/dcc send with blanks in the path") << "channel" << "/dcc send carol /tmp/my file.txt" << none
                                                            << QStringList{QStringLiteral("dcc send carol|/tmp/my file.txt")};

@@ -132,6 +132,25 @@ private Q_SLOTS:
                                                            QStringLiteral("DCC Chat has been Terminated.")}));
     }
 
+    void aSoundInTheChatGoesToBePlayedByItsName()
+    {
+        DccSide alice(QStringLiteral("alice"));
+        QStringList played;
+        alice.chats->setSoundPlayer([&played](const QString &name) { played << name; });
+        alice.chats->offer(QStringLiteral("peer"));
+        QTcpSocket peer;
+        peer.connectToHost(QStringLiteral("127.0.0.1"), quint16(offeredPort(alice.takeCtcp().first())));
+        QVERIFY(peer.waitForConnected(waitMs));
+        ChatWindow *window = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((window = alice.windows.findDccChat(QStringLiteral("peer"))) != nullptr, waitMs);
+        peer.write("\x01SOUND  Ding.WAV \x01\n");
+        peer.flush();
+        QTRY_VERIFY_WITH_TIMEOUT(lines(window).contains(QStringLiteral("*peer Plays  Ding.WAV ")), waitMs);
+        // The name as sent, trimmed: the sound part finds the file and applies its rules.
+        QCOMPARE(played, QStringList{QStringLiteral("Ding.WAV")});
+        QVERIFY(alice.events.contains(QStringLiteral("Inbound SOUND:peer")));
+    }
+
     void theChatKeepsItsPortWhileItLasts()
     {
         DccSide alice(QStringLiteral("alice"));

@@ -118,26 +118,24 @@ void TestCtcp::action()
 void TestCtcp::sound()
 {
     DispatcherRig rig;
-    rig.settings.soundCommandFolder = QStringLiteral("/sounds/");
-    QSignalSpy played(&rig.dispatcher, &Dispatcher::soundReceived);
     ChatWindow *window = rig.channel("#c");
     rig.line(":bob!b@h PRIVMSG #c :" + ctcp("SOUND  Tada.WAV "));
     QCOMPARE(rig.lines(window), QStringList{"*bob Plays  Tada.WAV "});
-    QCOMPARE(played.size(), 1);
-    QCOMPARE(played.first().first().toString(), QStringLiteral("/sounds/tada.wav"));
+    // The sound part gets the name as written, trimmed; it decides what may play.
+    QCOMPARE(rig.sounds.calls, QStringList{"play|Tada.WAV"});
     QCOMPARE(rig.eventNames(), QStringList{"Inbound SOUND"});
 
     // Privately: shown only in a chat that is open; a sound opens no window.
     rig.line(":carol!c@h PRIVMSG Me :" + ctcp("SOUND ding.wav"));
     QVERIFY(!rig.windows.findPrivateChat("carol"));
-    QCOMPARE(played.size(), 2);
+    QCOMPARE(rig.sounds.calls.size(), 2);
     ChatWindow *chat = rig.windows.createPrivateChat("carol", "c@h");
     rig.line(":carol!c@h PRIVMSG Me :" + ctcp("SOUND ding.wav"));
     QCOMPARE(rig.lines(chat), QStringList{"*carol Plays ding.wav"});
 
-    // A name that climbs out of the sound folder is shown but never played.
+    // A hostile name is still shown as sent; refusing it is the sound part's rule.
     rig.line(":bob!b@h PRIVMSG #c :" + ctcp("SOUND ../../etc/passwd"));
-    QCOMPARE(played.size(), 3);
+    QCOMPARE(rig.sounds.calls.constLast(), QStringLiteral("play|../../etc/passwd"));
     QCOMPARE(rig.lastLine(window), QStringLiteral("*bob Plays ../../etc/passwd"));
 }
 
@@ -177,42 +175,31 @@ void TestCtcp::soundFileRequests_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("accept");
-    QTest::addColumn<bool>("served");
-    QTest::newRow("to the user") << "Me" << "!me tune.wav" << true << true;
-    QTest::newRow("in a channel") << "#c" << "!Me tune.wav" << true << true;
-    QTest::newRow("serving off") << "Me" << "!Me tune.wav" << false << false;
-    QTest::newRow("someone else's") << "#c" << "!bob tune.wav" << true << false;
-    QTest::newRow("missing file") << "Me" << "!Me none.wav" << true << false;
-    QTest::newRow("climbing out") << "Me" << "!Me ../secret.txt" << true << false;
-    QTest::newRow("no file name") << "Me" << "!Me" << true << false;
+    QTest::addColumn<QStringList>("channelLines");
+    QTest::addColumn<QStringList>("privateLines");
+    // RecordingSounds serves "!Me tune.wav" and nothing else.
+    QTest::newRow("served privately") << "Me" << "!Me tune.wav" << QStringList{} << QStringList{};
+    QTest::newRow("served in a channel") << "#c" << "!Me tune.wav" << QStringList{"<bob> !Me tune.wav"} << QStringList{};
+    QTest::newRow("not served privately") << "Me" << "!Me none.wav" << QStringList{} << QStringList{"<bob> !Me none.wav"};
+    QTest::newRow("someone else's in a channel") << "#c" << "!bob tune.wav" << QStringList{"<bob> !bob tune.wav"} << QStringList{};
+    QTest::newRow("a private text with !") << "Me" << "!hello there" << QStringList{} << QStringList{"<bob> !hello there"};
+    QTest::newRow("a lone !") << "Me" << "!" << QStringList{} << QStringList{"<bob> !"};
 }
 
 void TestCtcp::soundFileRequests()
 {
     QFETCH(QString, target);
     QFETCH(QString, text);
-    QFETCH(bool, accept);
-    QFETCH(bool, served);
-    QTemporaryDir base;
-    QVERIFY(QDir(base.path()).mkdir("sounds"));
-    QFile tune(base.filePath("sounds/tune.wav"));
-    QVERIFY(tune.open(QIODevice::WriteOnly));
-    tune.close();
-    QFile secret(base.filePath("secret.txt"));
-    QVERIFY(secret.open(QIODevice::WriteOnly));
-    secret.close();
-
+    QFETCH(QStringList, channelLines);
+    QFETCH(QStringList, privateLines);
     DispatcherRig rig;
-    rig.settings.soundCommandFolder = base.filePath("sounds") + "/";
-    rig.settings.soundRequestsAccepted = accept;
     ChatWindow *window = rig.channel("#c");
     rig.line(":bob!b@h PRIVMSG " + target + " :" + text);
-    const QStringList sent = rig.dcc.calls.filter(QRegularExpression("^sound\\|"));
-    QCOMPARE(sent, served ? QStringList{"sound|bob|" + base.filePath("sounds/tune.wav")} : QStringList{});
-    // In a channel the request is an ordinary message first; privately it is not shown.
-    QCOMPARE(rig.lines(window).size(), target == QLatin1String("#c") ? 1 : 0);
-    QVERIFY(!rig.windows.findPrivateChat("bob"));
+    // Every "!" text is offered to the sound part; only a served one stays out of sight.
+    QCOMPARE(rig.sounds.calls, QStringList{"request|bob|" + text});
+    QCOMPARE(rig.lines(window), channelLines);
+    ChatWindow *chat = rig.windows.findPrivateChat("bob");
+    QCOMPARE(chat ? rig.lines(chat) : QStringList{}, privateLines);
 }
 
 void TestCtcp::withoutDccPartNothingHappens()

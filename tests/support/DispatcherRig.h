@@ -14,6 +14,7 @@
 #include "irc/Dispatcher.h"
 #include "irc/InboundChecks.h"
 #include "irc/ServerFeatures.h"
+#include "irc/SoundRequests.h"
 #include "support/FakeWindowHost.h"
 #include "support/TranscriptLines.h"
 
@@ -59,7 +60,22 @@ public:
     void chatOffered(const DccRequest &r) override { request("chat", r); }
     void resumeRequested(const DccRequest &r) override { request("resume", r); }
     void textReceived(const QString &nick, const QString &text) override { calls << QStringLiteral("text|") + nick + QLatin1Char('|') + text; }
-    void sendSoundFile(const QString &nick, const QString &path) override { calls << QStringLiteral("sound|") + nick + QLatin1Char('|') + path; }
+};
+
+// Records the sounds and "!" requests handed to the sound part; requests naming servedName are
+// served.
+class RecordingSounds : public SoundRequests
+{
+public:
+    QStringList calls; // "play|name" and "request|nick|text"
+    QString servedName = QStringLiteral("!Me tune.wav");
+
+    void soundReceived(const QString &name) override { calls << QStringLiteral("play|") + name; }
+    bool fileRequested(const QString &nick, const QString &text) override
+    {
+        calls << QStringLiteral("request|") + nick + QLatin1Char('|') + text;
+        return text == servedName;
+    }
 };
 
 struct DispatcherRig
@@ -71,12 +87,13 @@ struct DispatcherRig
     ServerFeatures features;
     RecordingGate gate;
     RecordingDcc dcc;
+    RecordingSounds sounds;
     ManualClock clock{QDateTime(QDate(2024, 1, 1), QTime(12, 0))};
     Dispatcher dispatcher;
 
     // withDcc: whether a DCC part takes the DCC requests (without one they are not acted upon).
     explicit DispatcherRig(bool withDcc = true)
-        : dispatcher({windows, host, identity, settings, features, gate, clock}, withDcc ? &dcc : nullptr)
+        : dispatcher({windows, host, identity, settings, features, gate, clock}, withDcc ? &dcc : nullptr, &sounds)
     {
         host.nickname = QStringLiteral("Me");
         identity.setNicknames({QStringLiteral("Me"), QStringLiteral("Other")}, QStringLiteral("Me"));
