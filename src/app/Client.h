@@ -38,6 +38,7 @@ class InquiryReplyCollector;
 class InquiryAnswerActions;
 class Numerics;
 class NotifyList;
+class NotifyWatcher;
 class ObjectEngine;
 class ScriptLibrary;
 class Events;
@@ -107,6 +108,8 @@ public:
     FloodGuard &floodGuard() { return *flood; }
     IgnoreAndFloodChecks &inboundChecks() { return *gate; }
     NotifyList &notifyList() { return *notify; }
+    // Asks the server about the notify list (ISON polls, or MONITOR where offered).
+    NotifyWatcher &notifyWatcher() { return *watcher; }
     // Questions sent to the server or other users whose answers are still to come.
     Inquiries &inquiries() { return *pending; }
     // Asks questions that register inquiries (WHOIS, NAMES, address look-ups, ban lists, CTCP).
@@ -161,6 +164,7 @@ private:
     void wireDcc();
     void wireChannelList();
     void wireScripting();
+    void wireNotifyWatcher();
 
     ProgramFolder programFolder;
     Phase currentPhase = Phase::Created;
@@ -205,6 +209,7 @@ private:
     ScriptLibrary *scriptLibrary = nullptr;
     std::unique_ptr<DccFileOffers> fileOffers;
     ObjectEngine *engine = nullptr;
+    NotifyWatcher *watcher = nullptr;
 };
 
 } // namespace halyx

@@ -102,4 +102,9 @@ bool ClientCommandHost::sendOverDcc(ChatWindow *window, const QString &text)
     return client.dccChats().send(window, text);
 }
 
+IgnoreList *ClientCommandHost::ignoreList()
+{
+    return &client.ignoreList();
+}
+
 } // namespace halyx

@@ -29,6 +29,7 @@ public:
     void offerDccChat(const QString &nick) override;
     void offerDccFile(const QString &nick, const QString &path) override;
     bool sendOverDcc(ChatWindow *window, const QString &text) override;
+    IgnoreList *ignoreList() override;
 
 private:
     Client &client;

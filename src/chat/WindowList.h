@@ -2,6 +2,7 @@
 
 #include "base/CaseMapping.h"
 #include "base/LineKind.h"
+#include "chat/TypedOrigins.h"
 
 #include <QHash>
 #include <QObject>
@@ -85,6 +86,9 @@ public:
     void closeAllChats();
     // Leaves a chat from the picker: parts a channel (with the leave message), closes a chat.
     void leave(ChatWindow *window);
+    // Where the user typed recent lines: the server's error replies go back there.
+    TypedOrigins &typedOrigins() { return typed; }
+    const TypedOrigins &typedOrigins() const { return typed; }
 
 Q_SIGNALS:
     void windowAdded(int row, halyx::ChatWindow *window);
@@ -112,6 +116,7 @@ private:
     QHash<QString, ChatWindow *> channelsByName;
     QHash<QString, ChatWindow *> privateChatsByNick;
     QHash<QString, ChatWindow *> dccChatsByNick;
+    TypedOrigins typed;
 };
 
 } // namespace halyx

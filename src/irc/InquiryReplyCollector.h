@@ -4,7 +4,16 @@
 
 namespace halyx {
 
+class ChatWindow;
 class CoreServices;
+
+// What a "no such nickname" reply meant to a WHOIS waiting for that nickname.
+struct MissingNick
+{
+    bool asked = false;            // a WHOIS waited for the nickname
+    bool quiet = false;            // it was asked on the user's behalf (notify list): say nothing
+    ChatWindow *window = nullptr;  // where it was asked from
+};
 class Inquiries;
 class InquiryAnswerActions;
 
@@ -24,6 +33,8 @@ public:
     void whoisIdle(const Message &reply);     // 317
     void whoisEnd(const Message &reply);      // 318
     void whoisChannels(const Message &reply); // 319
+    // 401: the WHOIS for that nickname ends without a record.
+    MissingNick noSuchNick(const Message &reply);
     // One 353 line of a channel that has no window.
     void names(const QString &channel, const QString &names);
     void namesEnd(const Message &reply);      // 366
