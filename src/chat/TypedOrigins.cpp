@@ -16,13 +16,16 @@ void TypedOrigins::note(ChatWindow *chat, const QString &typed)
         recent.pop_back();
 }
 
-ChatWindow *TypedOrigins::chatNaming(const QString &word) const
+ChatWindow *TypedOrigins::chatAbout(const QString &word, const ChatWindow *wordsChat) const
 {
     if (word.isEmpty())
         return nullptr;
-    for (const Typed &typed : recent)
-        if (typed.chat && typed.words.contains(word, Qt::CaseInsensitive))
+    for (const Typed &typed : recent) {
+        if (!typed.chat)
+            continue;
+        if ((wordsChat && typed.chat == wordsChat) || typed.words.contains(word, Qt::CaseInsensitive))
             return typed.chat.data();
+    }
     return nullptr;
 }
 

@@ -19,9 +19,10 @@ public:
     static constexpr std::size_t kept = 8;
 
     void note(ChatWindow *chat, const QString &typed);
-    // The chat of the newest typed line that holds word as a whole word (without case; words
-    // are cut at blanks and commas, as in "/join #a,#b"); null when none does.
-    ChatWindow *chatNaming(const QString &word) const;
+    // The chat of the newest typed line about word: one that holds it as a whole word (without
+    // case; words are cut at blanks and commas, as in "/join #a,#b") or that was typed in
+    // wordsChat, the chat of that name, if any. Null when none is.
+    ChatWindow *chatAbout(const QString &word, const ChatWindow *wordsChat = nullptr) const;
 
 private:
     struct Typed

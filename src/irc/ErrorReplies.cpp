@@ -36,14 +36,15 @@ ChatWindow *ErrorReplies::chatFor(const QString &subject, ChatWindow *preferred)
 {
     if (preferred && windows.rowOf(preferred) >= 0)
         return preferred;
-    // A chat closed since (its window may not be deleted yet) is no destination.
-    if (ChatWindow *typedIn = windows.typedOrigins().chatNaming(subject); typedIn && windows.rowOf(typedIn) >= 0)
-        return typedIn;
     if (subject.isEmpty())
         return nullptr;
-    if (ChatWindow *channel = windows.findChannel(subject))
-        return channel;
-    return windows.findPrivateChat(subject);
+    ChatWindow *named = windows.findChannel(subject);
+    if (!named)
+        named = windows.findPrivateChat(subject);
+    // A chat closed since (its window may not be deleted yet) is no destination.
+    if (ChatWindow *typedIn = windows.typedOrigins().chatAbout(subject, named); typedIn && windows.rowOf(typedIn) >= 0)
+        return typedIn;
+    return named;
 }
 
 void ErrorReplies::show(const Message &reply, ChatWindow *preferred)

@@ -10,8 +10,8 @@ class WindowList;
 
 // Shows the server's error replies (400 to 599: a refused join, a message to nobody, an operator
 // command without rights...) with the server's own text, where the user will see them: in the
-// chat where the user typed the command that named the reply's subject, else in the chat of that
-// subject (a channel or a private chat), else on the status list.
+// chat where the user last typed about the reply's subject (naming it, or typing in its chat),
+// else in the chat of that subject (a channel or a private chat), else on the status list.
 class ErrorReplies
 {
 public:

@@ -197,6 +197,12 @@ void RepliesTest::errorGoesWhereItWasTyped()
     // A reply about a chat the user did not type about goes to that chat.
     errors.show(reply(QStringLiteral("482 Me #there :You're not channel operator")));
     QVERIFY(transcriptLines(there->transcript()).contains(QStringLiteral("*** #there: You're not channel operator")));
+    // Typed in the chat the reply is about, after naming it elsewhere: the newer line counts.
+    windows.typedOrigins().note(here, QStringLiteral("/join #there"));
+    windows.typedOrigins().note(there, QStringLiteral("/kick bob"));
+    errors.show(reply(QStringLiteral("482 Me #there :Your privileges are too low")));
+    QVERIFY(transcriptLines(there->transcript()).contains(QStringLiteral("*** #there: Your privileges are too low")));
+    QVERIFY(transcriptLines(here->transcript()).filter(QStringLiteral("privileges")).isEmpty());
     // Nothing to go by: the status list.
     errors.show(reply(QStringLiteral("401 Me ghost :No such nick/channel")));
     QCOMPARE(host.status.last(), QStringLiteral("ghost: No such nick/channel"));

@@ -12,6 +12,7 @@
 #include "irc/CtcpReplyLimiter.h"
 #include "irc/IgnoreList.h"
 #include "irc/NotifyList.h"
+#include "irc/NotifyWatcher.h"
 #include "net/Registration.h"
 #include "net/ServerConnection.h"
 #include "support/ClientFixture.h"
@@ -163,8 +164,8 @@ void RepliesLiveTest::failedJoinsShowInTheChatTheyWereTypedIn()
     QVERIFY(!bob.waitForLineContaining(QStringLiteral("MODE ") + locked + u' ' + modes.section(u' ', 0, 0)).isEmpty());
 
     type(QStringLiteral("/join ") + locked + (joinKey.isEmpty() ? QString() : u' ' + joinKey));
-    QTRY_VERIFY_WITH_TIMEOUT(fixture->sawRaw(QStringLiteral("< :") + NgircdServer::serverName() + u' ' + number
-                                             + QStringLiteral(" Halyx ") + locked + QStringLiteral(" :Cannot join channel")),
+    QTRY_VERIFY_WITH_TIMEOUT(anyStartsWith(fixture->raw(), QStringLiteral("< :") + NgircdServer::serverName() + u' ' + number
+                                                              + QStringLiteral(" Halyx ") + locked + QStringLiteral(" :Cannot join channel")),
                              waitMs);
     // In the server's words, in the chat the join was typed in.
     QTRY_VERIFY_WITH_TIMEOUT(anyStartsWith(lines(channel()), QStringLiteral("*** ") + locked + QStringLiteral(": Cannot join channel")),
@@ -185,9 +186,10 @@ void RepliesLiveTest::messageToNobodyAndOperatorCommandsWithoutRights()
     QVERIFY(!bob.waitForLineContaining(QStringLiteral("366 bob ") + bobs).isEmpty());
     QVERIFY(joinAsClient(bobs));
     type(QStringLiteral("/kick bob out"), channel(bobs));
-    QTRY_VERIFY_WITH_TIMEOUT(anyStartsWith(lines(channel(bobs)), QStringLiteral("*** ") + bobs + QStringLiteral(": You are not channel operator")),
-                             waitMs);
-    QVERIFY(lines(channel()).filter(QStringLiteral("channel operator")).isEmpty());
+    // ngircd's own words for 482.
+    QTRY_VERIFY2_WITH_TIMEOUT(lines(channel(bobs)).contains(QStringLiteral("*** ") + bobs + QStringLiteral(": Your privileges are too low")),
+                              qPrintable(lines(channel(bobs)).join(u'\n')), waitMs);
+    QVERIFY(lines(channel()).filter(QStringLiteral("privileges")).isEmpty());
 
     // A moderated channel refuses the client's text: the refusal shows in that channel.
     bob.sendLine(QStringLiteral("MODE ") + bobs + QStringLiteral(" +m"));
