@@ -50,8 +50,9 @@ ChatWindow *ErrorReplies::chatFor(const QString &subject, ChatWindow *preferred)
 void ErrorReplies::show(const Message &reply, ChatWindow *preferred)
 {
     const QString subject = subjectOf(reply);
-    // A server that knows no capability negotiation says so; the client asked on its own.
-    if (reply.command == QLatin1String("421") && subject.compare(QLatin1String("CAP"), Qt::CaseInsensitive) == 0)
+    // A server that knows no capability negotiation says so (421, or 451 before registering);
+    // the client asked on its own and registers anyway.
+    if (subject.compare(QLatin1String("CAP"), Qt::CaseInsensitive) == 0)
         return;
     const QString shown = text(reply);
     if (shown.isEmpty())
