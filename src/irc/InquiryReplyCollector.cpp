@@ -120,7 +120,6 @@ MissingNick InquiryReplyCollector::noSuchNick(const Message &reply)
     if (!inquiry)
         return missing;
     inquiry->whois.missing = true;
-    missing.asked = true;
     missing.quiet = inquiry->purpose == InquiryPurpose::Radar;
     missing.window = inquiry->window.data();
     return missing;

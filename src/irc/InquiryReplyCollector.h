@@ -6,16 +6,15 @@ namespace halyx {
 
 class ChatWindow;
 class CoreServices;
+class Inquiries;
+class InquiryAnswerActions;
 
 // What a "no such nickname" reply meant to a WHOIS waiting for that nickname.
 struct MissingNick
 {
-    bool asked = false;            // a WHOIS waited for the nickname
-    bool quiet = false;            // it was asked on the user's behalf (notify list): say nothing
-    ChatWindow *window = nullptr;  // where it was asked from
+    bool quiet = false;           // asked on the user's behalf (the notify list): say nothing
+    ChatWindow *window = nullptr; // where it was asked from
 };
-class Inquiries;
-class InquiryAnswerActions;
 
 // Collects the server's answers to pending inquiries: USERHOST (302), WHOIS (311 to 319), NAMES
 // of a channel without a window (353, 366) and the ban list (367, 368). An answer is complete on
