@@ -27,6 +27,7 @@
 #include "irc/InquiryReplyCollector.h"
 #include "irc/InquiryAnswerActions.h"
 #include "irc/NotifyList.h"
+#include "irc/NotifyWatcher.h"
 #include "irc/Numerics.h"
 #include "irc/ServerFeatures.h"
 #include "app/ConnectActions.h"
@@ -86,6 +87,7 @@ Client::Client(const ProgramFolder &folder, Clock &clock, QObject *parent)
     wireScripting();
     wireConnectCommands();
     wireReconnect();
+    wireNotifyWatcher();
 }
 
 void Client::wireReconnect()
@@ -95,6 +97,14 @@ void Client::wireReconnect()
                                     [this] { return isClosing(); }},
                                    this);
     connect(this, &Client::shuttingDown, reconnecting, [this] { reconnecting->stop(false); });
+}
+
+void Client::wireNotifyWatcher()
+{
+    watcher = new NotifyWatcher(*notify, coreServices, *features, this);
+    connect(numericReplies, &Numerics::monitorReported, notify, &NotifyList::handleMonitorReply);
+    connect(numericReplies, &Numerics::monitorListFull, watcher, &NotifyWatcher::monitorListFull);
+    connect(serverConnection, &ServerConnection::disconnecting, watcher, &NotifyWatcher::disconnected);
 }
 
 void Client::wireChannelList()
@@ -288,6 +298,8 @@ void Client::wireInquiries()
         pending->clear();
         numericReplies->reset();
     });
+    // The next server brings its own welcome and message of the day.
+    connect(serverConnection, &ServerConnection::disconnecting, statusTranscript, &Transcript::clear);
 }
 
 void Client::wireDispatcher()
@@ -307,11 +319,9 @@ void Client::wireUserLists()
     gate = std::make_unique<IgnoreAndFloodChecks>(*ignores, *flood);
 
     // The notify list is polled at the end of the login and every two minutes while logged in.
-    const auto poll = [this] {
-        const QString ison = notify->isonLine();
-        if (!ison.isEmpty())
-            serverConnection->sendLine(ison);
-    };
+    // ISON, or the server's MONITOR list where it offers one (the watcher is made once the
+    // server's features exist; no poll runs before the first login).
+    const auto poll = [this] { watcher->poll(); };
     const int polling = jobs->add(NotifyList::pollIntervalMs, this, poll);
     connect(serverConnection, &ServerConnection::loggedIn, this, [this, poll, polling] {
         eventHub->raise(nullptr, EventNames::youConnecting);

@@ -42,6 +42,7 @@ class KeepAlive;
 class Reconnector;
 class Numerics;
 class NotifyList;
+class NotifyWatcher;
 class ObjectEngine;
 class ScriptLibrary;
 class Events;
@@ -120,6 +121,8 @@ public:
     FloodGuard &floodGuard() { return *flood; }
     IgnoreAndFloodChecks &inboundChecks() { return *gate; }
     NotifyList &notifyList() { return *notify; }
+    // Asks the server about the notify list (ISON polls, or MONITOR where offered).
+    NotifyWatcher &notifyWatcher() { return *watcher; }
     // Questions sent to the server or other users whose answers are still to come.
     Inquiries &inquiries() { return *pending; }
     // Asks questions that register inquiries (WHOIS, NAMES, address look-ups, ban lists, CTCP).
@@ -182,6 +185,7 @@ private:
     void wireConnectCommands();
     void wireReconnect();
     void wireSound();
+    void wireNotifyWatcher();
 
     ProgramFolder programFolder;
     Phase currentPhase = Phase::Created;
@@ -233,6 +237,7 @@ private:
     SoundPlayer *otherPlayer = nullptr;
     std::unique_ptr<DccFileOffers> soundOffers;
     SoundEvents *soundEvents = nullptr;
+    NotifyWatcher *watcher = nullptr;
 };
 
 } // namespace halyx

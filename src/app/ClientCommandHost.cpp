@@ -119,4 +119,9 @@ void ClientCommandHost::playSound(const QString &name)
     client.sounds().playCommandSound(name);
 }
 
+IgnoreList *ClientCommandHost::ignoreList()
+{
+    return &client.ignoreList();
+}
+
 } // namespace halyx

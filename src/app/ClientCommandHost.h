@@ -31,6 +31,7 @@ public:
     void offerDccFile(const QString &nick, const QString &path) override;
     bool sendOverDcc(ChatWindow *window, const QString &text) override;
     void playSound(const QString &name) override;
+    IgnoreList *ignoreList() override;
 
 private:
     Client &client;

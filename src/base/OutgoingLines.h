@@ -104,6 +104,17 @@ inline QString whois(const QString &nick) { return QStringLiteral("WHOIS ") + ni
 inline QString names(const QString &channel) { return QStringLiteral("NAMES ") + channel; }
 inline QString userhost(const QString &nick) { return QStringLiteral("USERHOST ") + nick; }
 inline QString ison(const QStringList &nicks) { return QStringLiteral("ISON ") + nicks.join(u' '); }
+// The server's watch list of nicknames (for servers that offer MONITOR): add, remove.
+inline QString monitorAdd(const QStringList &nicks) { return QStringLiteral("MONITOR + ") + nicks.join(u','); }
+inline QString monitorRemove(const QStringList &nicks) { return QStringLiteral("MONITOR - ") + nicks.join(u','); }
+inline QString monitorClear() { return QStringLiteral("MONITOR C"); }
+// Capability negotiation while registering: list, request, end.
+inline QString capList() { return QStringLiteral("CAP LS"); }
+inline QString capRequest(const QStringList &capabilities)
+{
+    return QStringLiteral("CAP REQ :") + capabilities.join(u' ');
+}
+inline QString capEnd() { return QStringLiteral("CAP END"); }
 inline QString nick(const QString &nickname) { return QStringLiteral("NICK ") + nickname; }
 inline QString list() { return QStringLiteral("LIST"); }
 // LIST with the parameters the user gave (a channel mask, a server's own filters).

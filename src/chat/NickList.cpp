@@ -109,8 +109,15 @@ void NickList::setCaseMapping(CaseMapping caseMapping)
 {
     if (caseMapping == mapping)
         return;
+    QHash<QString, QString> ranksByNick;
+    for (const Entry &entry : entries)
+        if (const QString ranks = ranksOf(entry.nick); !ranks.isEmpty())
+            ranksByNick.insert(entry.nick, ranks);
     mapping = caseMapping;
     placeByIdentity.clear();
+    ranksByIdentity.clear();
+    for (auto it = ranksByNick.cbegin(); it != ranksByNick.cend(); ++it)
+        ranksByIdentity.insert(identity(it.key()), it.value());
     // Two nicks that differed only under the old mapping are one member now: the first stays.
     std::vector<Entry> repeated;
     for (const Entry &entry : entries) {
@@ -133,8 +140,19 @@ bool NickList::remove(const QString &nick)
     const Entry *entry = find(nick);
     if (!entry)
         return false;
+    ranksByIdentity.remove(identity(nick));
     eraseEntry(Entry(*entry), true);
     return true;
+}
+
+void NickList::setRanks(const QString &nick, const QString &ranks)
+{
+    if (!contains(nick))
+        return;
+    if (ranks.isEmpty())
+        ranksByIdentity.remove(identity(nick));
+    else
+        ranksByIdentity.insert(identity(nick), ranks);
 }
 
 bool NickList::setGroup(const QString &nick, NickGroup group)
@@ -156,11 +174,13 @@ bool NickList::rename(const QString &oldNick, const QString &newNick)
     if (!entry || newNick.isEmpty())
         return false;
     const Entry old = *entry;
+    const QString ranks = ranksByIdentity.take(identity(oldNick));
     eraseEntry(old, true);
     // A member already listed under the new nick is the same person seen twice; keep one entry.
     if (const Entry *clash = find(newNick))
         eraseEntry(Entry(*clash), true);
     insertEntry(Entry{old.group, fold(newNick), newNick}, true);
+    setRanks(newNick, ranks);
     return true;
 }
 
@@ -169,6 +189,7 @@ void NickList::clear()
     beginResetModel();
     entries.clear();
     placeByIdentity.clear();
+    ranksByIdentity.clear();
     endResetModel();
 }
 

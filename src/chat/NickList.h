@@ -52,6 +52,10 @@ public:
     QString nickAt(int row) const;
     NickGroup groupAt(int row) const;
     int count() const { return int(entries.size()); }
+    // The member mode letters the server gave a member, highest first (empty for none). The
+    // group shown is the highest of them; losing one rank leaves the others.
+    QString ranksOf(const QString &nick) const { return ranksByIdentity.value(identity(nick)); }
+    void setRanks(const QString &nick, const QString &ranks);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -92,6 +96,7 @@ private:
 
     Tree entries;
     QHash<QString, Place> placeByIdentity;
+    QHash<QString, QString> ranksByIdentity;
     CaseMapping mapping = CaseMapping::Rfc1459;
 };
 

@@ -307,19 +307,9 @@ void WindowList::privateMessageArrived(const QString &nick, const QString &addre
         host.raiseEvent(window, EventNames::inboundMessage, {nick, address});
         return;
     }
-    // The same address under a new nick: the other user changed nicks out of sight.
-    if (!address.isEmpty() && !isService(nick)) {
-        for (const WindowEntry &entry : entries) {
-            ChatWindow *window = entry.window;
-            if (!window || window->kind() != ChatKind::PrivateChat || !sameName(window->address(), address))
-                continue;
-            window->addLine(window->nick() + QStringLiteral(" is now ") + nick + QStringLiteral("."), LineKind::Server);
-            window->setNick(nick);
-            window->addLine(line, LineKind::Other);
-            host.raiseEvent(window, EventNames::inboundMessage, {nick, address});
-            return;
-        }
-    }
+    // Only a NICK the client saw renames a private chat (the dispatcher does that): users behind
+    // one shared host, gateway or bouncer share an address, and a message from another nickname
+    // is another person's.
     if (host.ignoreAllPrivateChats() && !isService(nick))
         return;
     ChatWindow *window = createPrivateChat(nick, address);

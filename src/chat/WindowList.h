@@ -2,6 +2,7 @@
 
 #include "base/CaseMapping.h"
 #include "base/LineKind.h"
+#include "chat/TypedOrigins.h"
 
 #include <QHash>
 #include <QObject>
@@ -95,6 +96,9 @@ public:
     void closeAllChats();
     // Leaves a chat from the picker: parts a channel (with the leave message), closes a chat.
     void leave(ChatWindow *window);
+    // Where the user typed recent lines: the server's error replies go back there.
+    TypedOrigins &typedOrigins() { return typed; }
+    const TypedOrigins &typedOrigins() const { return typed; }
 
 Q_SIGNALS:
     void windowAdded(int row, halyx::ChatWindow *window);
@@ -124,6 +128,7 @@ private:
     QHash<QString, ChatWindow *> dccChatsByNick;
     // Channels the user asked to join whose JOIN has not come back yet (names folded).
     QSet<QString> joinsAsked;
+    TypedOrigins typed;
 };
 
 } // namespace halyx

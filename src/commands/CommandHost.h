@@ -5,6 +5,7 @@
 
 namespace halyx {
 
+class IgnoreList;
 class WindowList;
 
 // What typed lines and commands reach beyond the core services: the chat windows, the status
@@ -43,6 +44,9 @@ public:
     virtual void playSound(const QString &name) = 0;
     // Sends text over a DCC chat's own connection; false when it has none open.
     virtual bool sendOverDcc(ChatWindow *window, const QString &text) = 0;
+
+    // The users the user ignores, for /ignore and /unignore; null where there is none.
+    virtual IgnoreList *ignoreList() { return nullptr; }
 };
 
 } // namespace halyx

@@ -8,6 +8,7 @@
 #include "chat/Transcript.h"
 #include "chat/WindowList.h"
 #include "commands/CommandHost.h"
+#include "commands/IgnoreCommands.h"
 #include "commands/MessageSplitter.h"
 
 #include <QDateTime>
@@ -90,6 +91,8 @@ QStringList CommandInterpreter::helpText()
         QStringLiteral("  /names #channelname  - List the users in #channelname"),
         QStringLiteral("  /list  -  Fills the Channel List page with the server's channels"),
         QStringLiteral("  /statusclear  -  Clears the status list"),
+        QStringLiteral("  /ignore nick [minutes]  -  Ignores nick (for the default ignore time when no minutes are given, 0 for good)"),
+        QStringLiteral("  /unignore nick  -  Takes nick off the ignore list"),
         QStringLiteral("  /dns nickname  -  Gets the IP address for nickname"),
         QStringLiteral("  /notice nickorchannel message  -  Sends a Notice to nick or channel"),
         QStringLiteral("  /raw rawservercommand -  Sends rawservercommand to server in RFC 1459 form"),
@@ -128,6 +131,7 @@ void CommandInterpreter::submit(ChatWindow *chat, const QString &typed)
         return;
     const QString text = FormatCodes::toWire(typed);
     const QString target = chat->label();
+    host.windows().typedOrigins().note(chat, text);
     if (text.startsWith(QLatin1Char('/'))) {
         interpret(chat, chat->kind(), target, text);
         host.raiseEvent(chat, EventNames::youSending, {text});
@@ -238,6 +242,16 @@ void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QStrin
              i.sendMessage(&OutgoingLines::notice, destination, message);
          }},
         {"/statusclear", false, [](I &, H &h, const C &, const QString &) { h.clearStatus(); }},
+        {"/ignore", false, [server](I &i, H &h, const C &c, const QString &rest) {
+             const QString shown = IgnoreCommands::ignore(h.ignoreList(), rest);
+             if (!shown.isEmpty())
+                 i.show(c.chat, shown, server);
+         }},
+        {"/unignore", false, [server](I &i, H &h, const C &c, const QString &rest) {
+             const QString shown = IgnoreCommands::unignore(h.ignoreList(), rest);
+             if (!shown.isEmpty())
+                 i.show(c.chat, shown, server);
+         }},
         {"/showtopic", false, [server](I &i, H &, const C &c, const QString &) {
              if (c.chat && c.chat->isChannel())
                  i.show(c.chat, QStringLiteral("TOPIC: ") + c.chat->topic(), server);

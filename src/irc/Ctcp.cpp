@@ -55,6 +55,7 @@ CtcpRequests::CtcpRequests(const Parts &collaborators, DccRequests *dccPart, Sou
     : parts(collaborators)
     , dcc(dccPart)
     , sounds(soundPart)
+    , limiter(collaborators.clock)
 {
 }
 
@@ -118,7 +119,7 @@ void CtcpRequests::request(const Message &m)
 void CtcpRequests::version(const Message &m, const QString &)
 {
     const ReplyMessage &reply = parts.settings.versionReply;
-    if (!reply.enabled || reply.text.trimmed().isEmpty())
+    if (!reply.enabled || reply.text.trimmed().isEmpty() || !mayAnswer(m))
         return;
     parts.host.sendLine(OutgoingLines::ctcpReply(m.nickLower, QStringLiteral("VERSION ") + FormatCodes::toWire(reply.text)));
     parts.host.raiseEvent(nullptr, EventNames::inboundVersion, {m.nick, m.userHost});
@@ -126,6 +127,8 @@ void CtcpRequests::version(const Message &m, const QString &)
 
 void CtcpRequests::time(const Message &m, const QString &)
 {
+    if (!mayAnswer(m))
+        return;
     const QString stamp = QLocale().toString(parts.clock.now().toLocalTime(), QLocale::LongFormat);
     parts.host.sendLine(OutgoingLines::ctcpReply(m.nickLower, QStringLiteral("TIME ") + stamp));
     sendReplyMessage(m.nickLower, parts.settings.timeReply.text, parts.settings.timeReply.enabled);
@@ -134,10 +137,27 @@ void CtcpRequests::time(const Message &m, const QString &)
 
 void CtcpRequests::ping(const Message &m, const QString &body)
 {
+    if (!mayAnswer(m))
+        return;
     // The body goes back unchanged, so the asker can work out the round trip from it.
     parts.host.sendLine(OutgoingLines::ctcpReply(m.nickLower, body));
     sendReplyMessage(m.nickLower, parts.settings.pingReply.text, parts.settings.pingReply.enabled);
     parts.host.raiseEvent(nullptr, EventNames::inboundPing, {m.nick, m.userHost});
+}
+
+bool CtcpRequests::mayAnswer(const Message &m)
+{
+    // By address, so a peer cannot get more answers by changing nicknames.
+    switch (limiter.check(m.userHost.isEmpty() ? m.nickLower : m.userHost)) {
+    case CtcpReplyLimiter::Verdict::Answer:
+        return true;
+    case CtcpReplyLimiter::Verdict::DropAndSay:
+        parts.host.statusOutput(CtcpReplyLimiter::droppingText());
+        return false;
+    case CtcpReplyLimiter::Verdict::Drop:
+        break;
+    }
+    return false;
 }
 
 void CtcpRequests::sendReplyMessage(const QString &nick, const QString &text, bool enabled)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "irc/CtcpReplyLimiter.h"
+
 #include <QString>
 
 #include <functional>
@@ -63,10 +65,13 @@ private:
     void sound(const Message &m, const QString &body);
     void dccRequest(const Message &m, const QString &body);
     void sendReplyMessage(const QString &nick, const QString &text, bool enabled);
+    // Whether the request may be answered within the reply limits (says so once when not).
+    bool mayAnswer(const Message &m);
 
     Parts parts;
     DccRequests *const dcc;
     SoundRequests *const sounds;
+    CtcpReplyLimiter limiter;
 };
 
 } // namespace halyx

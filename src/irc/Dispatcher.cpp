@@ -122,9 +122,16 @@ void Dispatcher::onJoin(const Message &m)
 
 void Dispatcher::onPart(const Message &m)
 {
-    // The user's own part: the window was closed when the user left.
-    if (isOwn(m.nick))
+    // The server confirms the user's own part: whether the user left by /leave (the window is
+    // gone already), by a raw PART, by "JOIN 0" or was parted by services, no window stays
+    // behind to block rejoining.
+    if (isOwn(m.nick)) {
+        if (ChatWindow *own = parts.windows.findChannel(m.target)) {
+            status(QStringLiteral("Left %1.").arg(own->channelName()));
+            parts.windows.closeWindow(own);
+        }
         return;
+    }
     ChatWindow *window = parts.windows.findChannel(m.target);
     if (!window || !window->nickList()->remove(m.nick))
         return;

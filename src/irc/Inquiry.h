@@ -46,6 +46,7 @@ struct WhoisAnswer
     QString idle;    // "<seconds> secs."
     QString signOn;
     QString channels;
+    bool missing = false; // the server said no such nickname: no record to show
 };
 
 // One question whose answer comes later: who asked it, from which window, and what has arrived.

@@ -39,8 +39,9 @@ bool InquiryAsker::lookUpAddress(const QString &nick, ChatWindow *window)
 {
     if (lookUpRunning())
         return false;
+    // The look-up counts as running only once the address look-up starts: a USERHOST for a
+    // nickname nobody uses gets an empty answer, and must not hold up the next /dns.
     inquiries.create(InquiryKind::DnsUserhost, InquiryPurpose::Display, nick, {}, window);
-    inquiries.setPendingLookUp(nick);
     host.sendLine(OutgoingLines::userhost(nick));
     return true;
 }

@@ -99,11 +99,30 @@ void InquiryReplyCollector::whoisEnd(const Message &reply)
     Inquiry *inquiry = inquiries.find(InquiryKind::Whois, f.at(0));
     if (!inquiry)
         return;
+    if (inquiry->whois.missing) {
+        // The nickname is not in use: nothing to show, ban or ignore.
+        inquiries.take(inquiry->id);
+        return;
+    }
     const WhoisAnswer &whois = inquiry->whois;
     host.raiseEvent(inquiry->window.data(), EventNames::whoisAnswered,
                     {inquiry->target, whois.userHost, whois.realName, whois.server,
                      whois.isOperator ? QStringLiteral("yes") : QString(), whois.idle, whois.signOn, whois.channels});
     results.show(inquiry->id);
+}
+
+MissingNick InquiryReplyCollector::noSuchNick(const Message &reply)
+{
+    // nick :No such nick/channel
+    const QStringList f = reply.parametersAfterTarget();
+    MissingNick missing;
+    Inquiry *inquiry = f.isEmpty() ? nullptr : inquiries.find(InquiryKind::Whois, f.at(0));
+    if (!inquiry)
+        return missing;
+    inquiry->whois.missing = true;
+    missing.quiet = inquiry->purpose == InquiryPurpose::Radar;
+    missing.window = inquiry->window.data();
+    return missing;
 }
 
 void InquiryReplyCollector::names(const QString &channel, const QString &list)

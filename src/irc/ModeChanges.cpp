@@ -45,6 +45,9 @@ constexpr std::array memberModes{
     MemberMode{'o', false, " has De-Opped ", ".", &EventNames::userDeopped, &EventNames::youDeopped},
     MemberMode{'v', true, " has given ", " Voice.", &EventNames::userVoiced, &EventNames::youVoiced},
     MemberMode{'v', false, " has De-Voiced ", ".", &EventNames::userDevoiced, &EventNames::youDevoiced},
+    // Half-operators have no events of their own; their changes raise the mode change event.
+    MemberMode{'h', true, " has given ", " Half-Ops.", nullptr, nullptr},
+    MemberMode{'h', false, " has De-HalfOpped ", ".", nullptr, nullptr},
 };
 
 QString signed_(const ModeChange &change)
@@ -62,14 +65,11 @@ OwnStatus ownStatusOf(NickGroup group)
     return OwnStatus::Other;
 }
 
-// The group a member shows after a member mode change. Gaining a rank shows it unless the member
-// already shows a higher one (an operator given voice is still an operator); losing the rank the
-// member shows leaves the member without one, losing a lower rank changes nothing.
-NickGroup groupAfter(NickGroup current, NickGroup rank, bool adding)
+// A member mode without a line of its own (owner, admin, a server's own ranks): the line names
+// the mode.
+QString genericMemberLine(const ModeChange &change, const QString &setter, const QString &target)
 {
-    if (adding)
-        return char(rank) < char(current) ? rank : current;
-    return rank == current ? NickGroup::Other : current;
+    return QStringLiteral("*** %1 has set mode %2 on %3.").arg(setter, signed_(change), target);
 }
 
 ModeOutcome applyMember(ChatWindow &window, const ModeChange &change, const QString &setter,
@@ -81,9 +81,19 @@ ModeOutcome applyMember(ChatWindow &window, const ModeChange &change, const QStr
     // A member the list does not know leaves the window as it is.
     if (!members || !members->contains(target))
         return out;
-    const NickGroup rank = features.groupOfMode(change.letter);
-    const NickGroup now = groupAfter(members->groupOf(target), rank, change.adding);
+    // Every rank the server gave is kept; the member shows the highest one left. A member whose
+    // ranks were never listed (joined later, or an old server's NAMES) holds the one shown.
+    QString ranks = members->ranksOf(target);
+    const NickGroup shown = members->groupOf(target);
+    if (ranks.isEmpty() && shown != NickGroup::Other) {
+        const qsizetype at = features.memberPrefixes().indexOf(NickList::prefix(shown));
+        if (at >= 0 && at < features.memberModes().size())
+            ranks = features.memberModes().at(at);
+    }
+    ranks = features.withRank(ranks, change.letter, change.adding);
+    const NickGroup now = features.groupOfRanks(ranks);
     members->setGroup(target, now);
+    members->setRanks(target, ranks);
     const bool isOwn = target.compare(ownNick, Qt::CaseInsensitive) == 0;
     if (isOwn)
         window.setOwnStatus(ownStatusOf(now));
@@ -92,10 +102,15 @@ ModeOutcome applyMember(ChatWindow &window, const ModeChange &change, const QStr
         if (change.letter != QLatin1Char(m.letter) || change.adding != m.adding)
             continue;
         out.line = QStringLiteral("*** ") + setter + QLatin1String(m.before) + target + QLatin1String(m.after);
-        out.events.append({*(isOwn ? m.ownEvent : m.otherEvent),
-                           {setter, window.channelName(), target}, false});
+        if (m.otherEvent)
+            out.events.append({*(isOwn ? m.ownEvent : m.otherEvent), {setter, window.channelName(), target}, false});
+        else
+            out.events.append({EventNames::modeChanged, {setter, window.channelName(), signed_(change)}, true});
+        return out;
     }
-    // Other member modes a server announces (owner, admin, half-operator) change the list only.
+    // Other member modes a server announces (owner, admin...) are shown by their letter.
+    out.line = genericMemberLine(change, setter, target);
+    out.events.append({EventNames::modeChanged, {setter, window.channelName(), signed_(change)}, true});
     return out;
 }
 

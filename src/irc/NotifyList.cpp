@@ -49,12 +49,23 @@ NotifyList::NotifyList(StatusLog &statusLog, Events &eventHub, QObject *parent)
 
 void NotifyList::setNicknames(const QStringList &nicknames)
 {
+    const QStringList before = this->nicknames();
     beginResetModel();
     entries.clear();
     for (const QString &nickname : nicknames)
         if (!nickname.isEmpty() && int(entries.size()) < capacity && rowOf(nickname) < 0)
             entries.push_back({nickname, false, {}});
     endResetModel();
+    QStringList added;
+    QStringList removed;
+    for (const Entry &entry : entries)
+        if (!before.contains(entry.nickname, Qt::CaseInsensitive))
+            added << entry.nickname;
+    for (const QString &nickname : before)
+        if (rowOf(nickname) < 0)
+            removed << nickname;
+    if (!added.isEmpty() || !removed.isEmpty())
+        Q_EMIT watchChanged(added, removed);
 }
 
 QStringList NotifyList::nicknames() const
@@ -102,25 +113,48 @@ void NotifyList::setOnline(int row, bool online)
     Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
+void NotifyList::report(int row, bool found, bool atLogin)
+{
+    const QString nickname = entries[std::size_t(row)].nickname;
+    const bool wasOnline = entries[std::size_t(row)].online;
+    if (!found && wasOnline) {
+        setOnline(row, false);
+        status.add(nickname + QStringLiteral(" has Left IRC."));
+        events.raise(nullptr, EventNames::notifyLeft, {nickname});
+    } else if (found && !wasOnline) {
+        setOnline(row, true);
+        status.add(nickname + (atLogin ? QStringLiteral(" is on IRC.") : QStringLiteral(" has joined IRC.")));
+        events.raise(nullptr, EventNames::notifyJoined, {nickname});
+        Q_EMIT refreshRequested(nickname);
+    }
+}
+
 void NotifyList::handleIsonReply(const QString &reply)
 {
     const QString online = QLatin1Char(' ') + reply.trimmed().toLower() + QLatin1Char(' ');
     for (int row = 0; row < count(); ++row) {
         const QString nickname = entries[std::size_t(row)].nickname;
-        const bool found = online.contains(QLatin1Char(' ') + nickname.toLower() + QLatin1Char(' '));
-        const bool wasOnline = entries[std::size_t(row)].online;
-        if (!found && wasOnline) {
-            setOnline(row, false);
-            status.add(nickname + QStringLiteral(" has Left IRC."));
-            events.raise(nullptr, EventNames::notifyLeft, {nickname});
-        } else if (found && !wasOnline) {
-            setOnline(row, true);
-            status.add(nickname + (firstPoll ? QStringLiteral(" is on IRC.") : QStringLiteral(" has joined IRC.")));
-            events.raise(nullptr, EventNames::notifyJoined, {nickname});
-            Q_EMIT refreshRequested(nickname);
-        }
+        report(row, online.contains(QLatin1Char(' ') + nickname.toLower() + QLatin1Char(' ')), firstPoll);
     }
     firstPoll = false;
+}
+
+void NotifyList::startMonitoredLoginCheck()
+{
+    firstPoll = false;
+    monitoredAtLogin.clear();
+    for (const Entry &entry : entries)
+        monitoredAtLogin.insert(entry.nickname.toLower());
+}
+
+void NotifyList::handleMonitorReply(const QStringList &nicknames, bool online)
+{
+    for (const QString &nickname : nicknames) {
+        const int row = rowOf(nickname);
+        const bool atLogin = monitoredAtLogin.remove(nickname.toLower());
+        if (row >= 0)
+            report(row, online, atLogin);
+    }
 }
 
 void NotifyList::resetForDisconnect()
@@ -130,6 +164,7 @@ void NotifyList::resetForDisconnect()
         entry.details = {};
     }
     firstPoll = true;
+    monitoredAtLogin.clear();
     if (count() > 0)
         Q_EMIT dataChanged(index(0, 0), index(count() - 1, ColumnCount - 1));
 }
@@ -155,6 +190,7 @@ int NotifyList::addUser()
     beginInsertRows(QModelIndex(), row, row);
     entries.push_back({QStringLiteral("NewNick") + QString::number(largest + 1), false, {}});
     endInsertRows();
+    Q_EMIT watchChanged({entries.back().nickname}, {});
     return row;
 }
 
@@ -162,9 +198,11 @@ void NotifyList::removeUser(int row)
 {
     if (row < 0 || row >= count())
         return;
+    const QString nickname = nicknameAt(row);
     beginRemoveRows(QModelIndex(), row, row);
     entries.erase(entries.begin() + row);
     endRemoveRows();
+    Q_EMIT watchChanged({}, {nickname});
 }
 
 QString NotifyList::rename(int row, const QString &nickname)
@@ -181,8 +219,13 @@ QString NotifyList::rename(int row, const QString &nickname)
             return message;
         }
     }
+    const QString before = entries[std::size_t(row)].nickname;
+    // Another nickname is another user: what was known of the old one no longer holds.
     entries[std::size_t(row)].nickname = name;
-    Q_EMIT dataChanged(index(row, NicknameColumn), index(row, NicknameColumn));
+    entries[std::size_t(row)].online = false;
+    entries[std::size_t(row)].details = {};
+    Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    Q_EMIT watchChanged({name}, {before});
     return {};
 }
 

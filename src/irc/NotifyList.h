@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -54,6 +55,14 @@ public:
     void handleIsonReply(const QString &reply);
     // The connection ended: nobody is known to be on line, and the next reply is a first one.
     void resetForDisconnect();
+    // The login check found nothing to ask (an empty list): later answers are no longer the
+    // login's, so nobody added afterwards is reported as found at login.
+    void skipLoginCheck() { firstPoll = false; }
+    // The server watches the list for the client (MONITOR): the nicknames in it now are being
+    // asked at login, and each one's first answer is the login's.
+    void startMonitoredLoginCheck();
+    // The server's MONITOR reports: these nicknames came on line (730) or are off line (731).
+    void handleMonitorReply(const QStringList &nicknames, bool online);
     // A WHOIS or CTCP result for a watched nickname.
     void setDetail(const QString &nickname, Column column, const QString &value);
 
@@ -79,6 +88,9 @@ Q_SIGNALS:
     // A rename was refused; the text is for a message box.
     void renameRefused(const QString &message);
     void columnsShownChanged();
+    // Nicknames joined or left the list (added, removed, renamed, replaced by an import): the
+    // server is asked about new ones at once.
+    void watchChanged(const QStringList &added, const QStringList &removed);
 
 private:
     struct Entry
@@ -88,12 +100,15 @@ private:
         Details details;
     };
     void setOnline(int row, bool online);
+    // The server says whether the row's user is on line; atLogin: the answer to the login check.
+    void report(int row, bool found, bool atLogin);
 
     StatusLog &status;
     Events &events;
     std::vector<Entry> entries;
     std::array<bool, detailCount> shown{true, true, true, true, true, true, true, true};
     bool firstPoll = true;
+    QSet<QString> monitoredAtLogin; // lower-cased nicknames whose login answer is still due
 };
 
 } // namespace halyx

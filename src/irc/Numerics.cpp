@@ -7,6 +7,7 @@
 #include "chat/Transcript.h"
 #include "base/CoreServices.h"
 #include "chat/WindowList.h"
+#include "irc/ErrorReplies.h"
 #include "irc/InquiryReplyCollector.h"
 #include "irc/ServerFeatures.h"
 
@@ -50,6 +51,10 @@ enum Reply : int {
     Motd = 372,
     MotdStart = 375,
     MotdMore = 377,
+    NoSuchNick = 401,
+    MonitorOnline = 730,
+    MonitorOffline = 731,
+    MonitorListFull = 734,
     BannedFromChannel = 474,
 };
 
@@ -71,6 +76,7 @@ OwnStatus ownStatusOf(NickGroup group)
 Numerics::Numerics(const Parts &p, QObject *parent)
     : QObject(parent)
     , parts(p)
+    , errors(p.windows, p.host)
 {
     buildTable();
 }
@@ -84,8 +90,13 @@ void Numerics::route(std::initializer_list<int> numbers, Handler handler)
 void Numerics::buildTable()
 {
     InquiryReplyCollector &inquiry = parts.replyCollector;
-    route({Welcome, YourHost, Created, MyInfo, ClientCount, LocalUsers, GlobalUsers, Motd, MotdStart, MotdMore},
+    route({Welcome, YourHost, Created, MyInfo, ClientCount, Motd, MotdStart, MotdMore},
           [this](const Message &m) { showText(m); });
+    // "count maximum :Current local users: 2, Max: 2": the text says it all.
+    route({LocalUsers, GlobalUsers}, [this](const Message &m) {
+        const QStringList f = m.parametersAfterTarget();
+        show(f.isEmpty() ? m.rest : f.constLast());
+    });
     route({Supported}, [this](const Message &m) {
         parts.features.apply(m);
         parts.windows.setCaseMapping(parts.features.caseMapping());
@@ -127,6 +138,27 @@ void Numerics::buildTable()
     route({BanListEntry}, [&inquiry](const Message &m) { inquiry.banEntry(m); });
     route({EndOfBanList}, [&inquiry](const Message &m) { inquiry.banListEnd(m); });
     route({BannedFromChannel}, [this](const Message &m) { banned(m); });
+    // "nick!user@host,other!user@host" or "nick,other": the nicknames the server watches.
+    const auto monitored = [](const QString &list) {
+        QStringList nicks;
+        for (const QString &target : list.split(u',', Qt::SkipEmptyParts))
+            nicks << target.section(u'!', 0, 0).trimmed();
+        return nicks;
+    };
+    route({MonitorOnline, MonitorOffline}, [this, monitored](const Message &m) {
+        Q_EMIT monitorReported(monitored(m.parametersAfterTarget().value(0)), m.command == QLatin1String("730"));
+    });
+    route({MonitorListFull}, [this, monitored](const Message &m) {
+        // limit nicks :Monitor list is full.
+        Q_EMIT monitorListFull(monitored(m.parametersAfterTarget().value(1)));
+    });
+    // No such nickname: a WHOIS waiting for it shows the server's text where it was asked, and
+    // no empty record follows.
+    route({NoSuchNick}, [this, &inquiry](const Message &m) {
+        const MissingNick missing = inquiry.noSuchNick(m);
+        if (!missing.quiet)
+            errors.show(m, missing.window);
+    });
 }
 
 void Numerics::reset()
@@ -153,6 +185,8 @@ void Numerics::handle(const Message &reply)
     const auto handler = table.constFind(number);
     if (handler != table.constEnd())
         (*handler)(reply);
+    else if (ErrorReplies::isError(number))
+        errors.show(reply);
 }
 
 void Numerics::show(const QString &text)
@@ -245,16 +279,23 @@ void Numerics::names(const Message &reply)
     }
     const QString own = parts.host.ownNickname();
     QList<QPair<NickGroup, QString>> members;
+    QList<PrefixedName> ranked;
     const QStringList entries = list.split(u' ', Qt::SkipEmptyParts);
     for (const QString &entry : entries) {
         const PrefixedName name = parts.features.splitName(entry);
         if (name.nick.isEmpty())
             continue;
         members.append({name.group, name.nick});
+        ranked.append(name);
         if (name.nick.compare(own, Qt::CaseInsensitive) == 0)
             window->setOwnStatus(ownStatusOf(name.group));
     }
-    window->nickList()->addMany(members);
+    NickList &nicks = *window->nickList();
+    nicks.addMany(members);
+    // Every rank listed is kept (all of them when the server sends multi-prefix NAMES), so
+    // losing one later still shows the others.
+    for (const PrefixedName &name : ranked)
+        nicks.setRanks(name.nick, name.ranks);
 }
 
 void Numerics::banned(const Message &reply)
@@ -263,6 +304,9 @@ void Numerics::banned(const Message &reply)
     if (f.isEmpty())
         return;
     parts.host.statusOutput(QStringLiteral("Can't Join %1.  You're Banned from this Channel.").arg(f.at(0)));
+    // The chat the join was typed in hears it too, in the server's words.
+    if (ChatWindow *chat = errors.chatFor(f.at(0)))
+        parts.windows.addLine(chat, QStringLiteral("*** ") + ErrorReplies::text(reply), LineKind::Server);
 }
 
 void Numerics::channelListEntryReply(const Message &reply)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "irc/ErrorReplies.h"
 #include "irc/Message.h"
 
 #include <QHash>
@@ -61,6 +62,10 @@ Q_SIGNALS:
     // 324: the modes a channel has ("#channel +tnl 50": "+tnl" with the argument "50"), for the
     // dispatcher to apply silently.
     void channelModesReported(const QString &channel, const QString &modes, const QStringList &arguments);
+    // 730 / 731: nicknames the server watches for the client came on line or are off line.
+    void monitorReported(const QStringList &nicknames, bool online);
+    // 734: the server's watch list is full; these nicknames were not added.
+    void monitorListFull(const QStringList &nicknames);
 
 private:
     using Handler = std::function<void(const Message &)>;
@@ -78,6 +83,7 @@ private:
     void show(const QString &text);
 
     Parts parts;
+    ErrorReplies errors;
     QHash<int, Handler> table;
     int channels = defaultChannelCount;
     QString usersText; // the last 251 reply, joined with the 252 one

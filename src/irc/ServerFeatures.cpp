@@ -21,6 +21,8 @@ void ServerFeatures::reset()
     plainModes = QStringLiteral("imnpst");
     chanTypes = QStringLiteral("#");
     mapping = CaseMapping::Rfc1459;
+    monitorOffered = false;
+    monitorMaximum = 0;
 }
 
 void ServerFeatures::apply(const Message &reply)
@@ -51,6 +53,11 @@ void ServerFeatures::applyTokens(const QStringList &tokens)
             mapping = CaseFolding::fromName(value);
         else if (key == QLatin1String("-CASEMAPPING"))
             mapping = CaseMapping::Rfc1459;
+        else if (key == QLatin1String("MONITOR")) {
+            monitorOffered = true;
+            monitorMaximum = qMax(0, value.toInt());
+        } else if (key == QLatin1String("-MONITOR"))
+            monitorOffered = false;
     }
 }
 
@@ -136,6 +143,9 @@ PrefixedName ServerFeatures::splitName(const QString &entry) const
     PrefixedName name;
     qsizetype i = 0;
     while (i < entry.size() && isPrefix(entry.at(i))) {
+        const qsizetype rank = prefixChars.indexOf(entry.at(i));
+        if (rank < prefixModes.size())
+            name.ranks = withRank(name.ranks, prefixModes.at(rank), true);
         const NickGroup group = groupOfPrefix(entry.at(i));
         // The letters of the groups sort highest first, so the smaller one wins.
         if (char(group) < char(name.group))
@@ -144,6 +154,30 @@ PrefixedName ServerFeatures::splitName(const QString &entry) const
     }
     name.nick = entry.mid(i);
     return name;
+}
+
+QString ServerFeatures::withRank(const QString &ranks, QChar letter, bool adding) const
+{
+    QString kept;
+    // In the server's order, highest first; letters the server does not rank go last.
+    for (const QChar mode : prefixModes)
+        if ((mode == letter) ? adding : ranks.contains(mode))
+            kept += mode;
+    for (const QChar mode : ranks)
+        if (!prefixModes.contains(mode) && mode != letter)
+            kept += mode;
+    return kept;
+}
+
+NickGroup ServerFeatures::groupOfRanks(const QString &ranks) const
+{
+    NickGroup best = NickGroup::Other;
+    for (const QChar mode : ranks) {
+        const NickGroup group = groupOfMode(mode);
+        if (char(group) < char(best))
+            best = group;
+    }
+    return best;
 }
 
 } // namespace halyx

@@ -22,6 +22,7 @@ struct PrefixedName
 {
     NickGroup group = NickGroup::Other;
     QString nick;
+    QString ranks; // the member mode letters of every prefix listed, highest first ("ov")
 };
 
 // What the server announces about itself in its 005 replies: the nickname prefixes and the mode
@@ -63,6 +64,16 @@ public:
     // the group.
     PrefixedName splitName(const QString &entry) const;
 
+    // ranks with letter added or taken away, kept highest first.
+    QString withRank(const QString &ranks, QChar letter, bool adding) const;
+    // The group of the highest rank held; Other for none.
+    NickGroup groupOfRanks(const QString &ranks) const;
+
+    // Whether the server watches nicknames for the client (MONITOR), and for how many at most
+    // (0: no limit stated).
+    bool offersMonitor() const { return monitorOffered; }
+    int monitorLimit() const { return monitorMaximum; }
+
     QString memberModes() const { return prefixModes; }
     QString memberPrefixes() const { return prefixChars; }
 
@@ -78,6 +89,8 @@ private:
     QString plainModes;   // type D: never an argument
     QString chanTypes;
     CaseMapping mapping = CaseMapping::Rfc1459;
+    bool monitorOffered = false;
+    int monitorMaximum = 0;
 };
 
 } // namespace halyx

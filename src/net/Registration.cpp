@@ -12,6 +12,7 @@ constexpr int ErroneousNickname = 432;
 constexpr int NicknameInUse = 433;
 constexpr int EndOfMotd = 376;
 constexpr int NoMotd = 422;
+constexpr int Welcome = 1;
 
 int replyNumber(const QString &command)
 {
@@ -27,8 +28,15 @@ bool containsIgnoringCase(const QStringList &list, const QString &text)
 
 } // namespace
 
+QString Registration::refusedHint(const QStringList &refused)
+{
+    return QStringLiteral("Refused: %1.  Add another nickname in Settings \u2192 You, then connect again.")
+        .arg(refused.join(QStringLiteral(", ")));
+}
+
 void Registration::start(const QString &nickname, const QStringList &list)
 {
+    offeredCapabilities.clear();
     prefix.clear();
     loggedIn = false;
     current = nickname;
@@ -65,14 +73,13 @@ RegistrationStep Registration::firstLine(const Message &reply)
 {
     prefix = reply.prefix;
     const int number = replyNumber(reply.command);
-    if (reply.target.toLower() == QStringLiteral("auth"))
+    // A capability answer names "*" or the nickname being registered, never the one taken.
+    if (reply.target.toLower() == QStringLiteral("auth") || reply.command == QLatin1String("CAP"))
         return normalLine(reply);
     if (reply.target != QStringLiteral("*")) {
         // The server names the nickname it registered us with.
         RegistrationStep step;
-        current = reply.target;
-        step.nickname = current;
-        step.status << QStringLiteral("You are now %1.").arg(current);
+        welcome(reply, step);
         return step;
     }
     if (number == NicknameInUse || number == ErroneousNickname) {
@@ -93,7 +100,15 @@ RegistrationStep Registration::normalLine(const Message &reply)
     if (reply.separators < 3)
         return step;
     const QString refused = reply.parametersAfterTarget().value(0);
+    if (reply.command == QLatin1String("CAP")) {
+        capability(reply, step);
+        return step;
+    }
     switch (replyNumber(reply.command)) {
+    case Welcome:
+        // After a capability negotiation the welcome is no longer the first line.
+        welcome(reply, step);
+        return step;
     case EndOfMotd:
     case NoMotd:
         // A server without a message of the day says 422 instead of 376; both end the login.
@@ -121,13 +136,48 @@ RegistrationStep Registration::normalLine(const Message &reply)
     }
 }
 
+void Registration::welcome(const Message &reply, RegistrationStep &step)
+{
+    // The welcome's own text belongs on the message of the day page too.
+    step.forward = true;
+    if (reply.target == QStringLiteral("*") || reply.target.isEmpty())
+        return;
+    current = reply.target;
+    step.nickname = current;
+    step.status << QStringLiteral("You are now %1.").arg(current);
+}
+
+void Registration::capability(const Message &reply, RegistrationStep &step)
+{
+    // "CAP * LS :a b", "CAP * LS * :a b" (more lines follow), "CAP nick ACK :multi-prefix"
+    if (loggedIn)
+        return;
+    const QStringList f = reply.parametersAfterTarget();
+    const QString sub = f.value(0).toUpper();
+    if (sub == QLatin1String("LS")) {
+        const bool more = f.size() >= 3 && f.at(1) == QLatin1String("*");
+        offeredCapabilities << f.constLast().split(u' ', Qt::SkipEmptyParts);
+        if (more)
+            return;
+        // Every rank a member holds is listed in NAMES, not only the highest.
+        const QString multiPrefix = QStringLiteral("multi-prefix");
+        if (offeredCapabilities.contains(multiPrefix, Qt::CaseInsensitive))
+            step.send << OutgoingLines::capRequest({multiPrefix});
+        else
+            step.send << OutgoingLines::capEnd();
+        offeredCapabilities.clear();
+    } else if (sub == QLatin1String("ACK") || sub == QLatin1String("NAK")) {
+        step.send << OutgoingLines::capEnd();
+    }
+}
+
 void Registration::tryNext(RegistrationStep &step, const QString &refused, bool takeAsCurrent)
 {
     const QString next = nextNickname(refused);
     // Stop when the walk comes round to the first nickname, or, when that one is not in the
     // list, after one full round.
     if (next.isEmpty() || next.compare(first, Qt::CaseInsensitive) == 0 || containsIgnoringCase(tried, next)) {
-        step.status << giveUpText();
+        step.status << giveUpText() << refusedHint(tried.isEmpty() ? QStringList{refused} : tried);
         step.giveUp = true;
         return;
     }

@@ -29,6 +29,9 @@ public:
         return QStringLiteral("All your Nicknames are in use by other users.  Please create a new Nickname.");
     }
 
+    // What follows the give-up text: the nicknames refused, and where to add another.
+    static QString refusedHint(const QStringList &refused);
+
     // A new connection registers as nickname; refusals walk nicknames in list order.
     void start(const QString &nickname, const QStringList &nicknames);
     // Forget the connection (cleanup); the next first nickname is current.
@@ -54,6 +57,10 @@ public:
 private:
     RegistrationStep firstLine(const Message &reply);
     RegistrationStep normalLine(const Message &reply);
+    // The welcome (001) names the nickname the server registered us with.
+    void welcome(const Message &reply, RegistrationStep &step);
+    // Capability negotiation: multi-prefix is asked for when offered, then it ends.
+    void capability(const Message &reply, RegistrationStep &step);
     void tryNext(RegistrationStep &step, const QString &refused, bool takeAsCurrent);
 
     QString prefix;
@@ -62,6 +69,7 @@ private:
     QString current;
     QStringList nicknames;
     QStringList tried;
+    QStringList offeredCapabilities; // collected over the lines of a long CAP LS answer
     bool loggedIn = false;
 };
 

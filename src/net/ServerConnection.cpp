@@ -136,6 +136,9 @@ void ServerConnection::connected()
     status.add(QStringLiteral("Connected - Logging In..."));
     const QString nickname = identity.currentNickname();
     login.start(nickname, identity.nicknames());
+    // Servers that negotiate capabilities hold the registration until "CAP END"; others ignore
+    // or refuse the line and register as usual.
+    sendLine(OutgoingLines::capList());
     sendLine(OutgoingLines::nick(nickname));
     sendLine(OutgoingLines::user(profile.userName, profile.realName));
     if (socket)

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -41,6 +42,21 @@ IgnorePage::IgnorePage(Client &owner, QWidget *parent)
     view->setColumnWidth(IgnoreList::AddressColumn, 200);
     view->setColumnWidth(IgnoreList::TimeLeftColumn, 100);
 
+    addOne = new QPushButton(QStringLiteral("Add..."), this);
+    askNick = new QInputDialog(this);
+    askNick->setWindowTitle(QStringLiteral("Ignore a User"));
+    askNick->setLabelText(QStringLiteral("Nickname to ignore (for the Default Ignore Time):"));
+    askNick->setInputMode(QInputDialog::TextInput);
+    connect(addOne, &QPushButton::clicked, this, [this] {
+        askNick->setTextValue(QString());
+        askNick->open();
+    });
+    connect(askNick, &QInputDialog::textValueSelected, this, [&ignores](const QString &text) {
+        // A nickname is one word; what follows a blank is no part of it.
+        const QString nick = text.trimmed().section(u' ', 0, 0);
+        if (!nick.isEmpty())
+            ignores.add(nick, QString(), IgnoreList::defaultTime);
+    });
     deleteOne = new QPushButton(QStringLiteral("Delete"), this);
     deleteAll = new QPushButton(QStringLiteral("Delete All"), this);
     connect(deleteOne, &QPushButton::clicked, this, [this, sorted, &ignores] {
@@ -75,6 +91,7 @@ IgnorePage::IgnorePage(Client &owner, QWidget *parent)
     connect(linesBox, &QSpinBox::valueChanged, this, [this](int lines) { client.floodGuard().setLimit(lines); });
 
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(addOne);
     buttons->addWidget(deleteOne);
     buttons->addWidget(deleteAll);
     buttons->addStretch();

@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QInputDialog;
 class QPushButton;
 class QSpinBox;
 class QTreeView;
@@ -24,6 +25,9 @@ public:
     QComboBox *defaultTime() const { return timeChoice; }
     QCheckBox *floodProtection() const { return floodBox; }
     QSpinBox *floodLines() const { return linesBox; }
+    // "Add...": asks for a nickname and ignores it for the default ignore time.
+    QPushButton *addButton() const { return addOne; }
+    QInputDialog *addDialog() const { return askNick; }
     QPushButton *deleteButton() const { return deleteOne; }
     QPushButton *deleteAllButton() const { return deleteAll; }
 
@@ -35,6 +39,8 @@ private:
     QComboBox *timeChoice = nullptr;
     QCheckBox *floodBox = nullptr;
     QSpinBox *linesBox = nullptr;
+    QPushButton *addOne = nullptr;
+    QInputDialog *askNick = nullptr;
     QPushButton *deleteOne = nullptr;
     QPushButton *deleteAll = nullptr;
 };

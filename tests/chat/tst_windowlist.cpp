@@ -4,10 +4,12 @@
 #include "chat/WindowList.h"
 #include "support/FakeWindowHost.h"
 #include "support/TempProgramFolder.h"
+#include "support/TranscriptLines.h"
 
 #include <QtTest>
 
 using namespace halyx;
+using halyx::test::transcriptLines;
 using halyx::test::FakeWindowHost;
 using halyx::test::TempProgramFolder;
 
@@ -148,8 +150,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("event");
 
         QTest::newRow("known nick") << "BOB" << "b@new.host" << false << QStringList{QStringLiteral("bob")} << "Inbound Message";
-        QTest::newRow("new nick from a known address renames")
-            << "robert" << "b@host" << false << QStringList{QStringLiteral("robert")} << "Inbound Message";
+        QTest::newRow("another nick from a known address opens its own chat")
+            << "robert" << "b@host" << false << QStringList{QStringLiteral("bob"), QStringLiteral("robert")}
+            << "A User is Requesting a Private Chat";
         QTest::newRow("chanserv from a known address does not rename")
             << "ChanServ" << "b@host" << false << QStringList{QStringLiteral("bob"), QStringLiteral("ChanServ")}
             << "A User is Requesting a Private Chat";
@@ -184,17 +187,19 @@ private Q_SLOTS:
             QCOMPARE(host.events.last().arguments, (QStringList{nick, address}));
     }
 
-    void renamedChatSaysSo()
+    void sharedAddressNeverTakesOverAChat()
     {
+        // Two users behind one gateway: the second one's message must not rename the first
+        // one's chat, or the user's replies would go to the wrong person.
         FakeWindowHost host;
         WindowList windows(host);
         ChatWindow *chat = windows.createPrivateChat(QStringLiteral("bob"), QStringLiteral("b@host"));
-        QSignalSpy changed(&windows, &WindowList::entryChanged);
         windows.privateMessageArrived(QStringLiteral("robert"), QStringLiteral("B@HOST"), QStringLiteral("<robert> hi"));
-        QCOMPARE(chat->nick(), QStringLiteral("robert"));
-        QVERIFY(changed.count() >= 1);
-        QCOMPARE(windows.findPrivateChat(QStringLiteral("robert")), chat);
-        QVERIFY(!windows.findPrivateChat(QStringLiteral("bob")));
+        QCOMPARE(chat->nick(), QStringLiteral("bob"));
+        QCOMPARE(windows.findPrivateChat(QStringLiteral("bob")), chat);
+        ChatWindow *other = windows.findPrivateChat(QStringLiteral("robert"));
+        QVERIFY(other && other != chat);
+        QVERIFY(transcriptLines(chat->transcript()).filter(QStringLiteral("robert")).isEmpty());
     }
 
     void logsAreAppendedAndStayInTheLogsFolder()

@@ -118,7 +118,6 @@ void TestDispatcher::partsAndHiddenParts()
     ChatWindow *window = rig.channel("#c", {"Me", "+bob", "carol", "dave"});
     rig.line(":BOB!b@h PART #c :the part message is not shown");
     rig.line(":ghost!g@h PART #c"); // not a member: untouched
-    rig.line(":Me!m@h PART #c");    // the user's own part is not acted on here
     QCOMPARE(rig.lines(window), QStringList{"*** BOB has Left the Channel."});
     QCOMPARE(rig.members(window), (QStringList{"ccarol", "cdave", "cMe"}));
     QCOMPARE(rig.host.events.size(), 1);
@@ -128,6 +127,11 @@ void TestDispatcher::partsAndHiddenParts()
     rig.line(":carol!c@h PART #c");
     QVERIFY(!window->nickList()->contains("carol"));
     QCOMPARE(rig.lines(window).size(), 1);
+
+    // The server confirms the user's own part, however it was asked for: the window closes.
+    rig.line(":Me!m@h PART #c");
+    QVERIFY(!rig.windows.findChannel("#c"));
+    QCOMPARE(rig.host.status.last(), QStringLiteral("Left #c."));
 }
 
 void TestDispatcher::quitReachesEveryWindowOfTheUser()

@@ -98,7 +98,9 @@ void NumericsTest::textsForTheStatusChat_data()
     QTest::newRow("002") << QStringLiteral("002 Me :Your host is irc.test") << QStringLiteral("Your host is irc.test");
     QTest::newRow("004") << QStringLiteral("004 Me irc.test 1.0 iow biklmnopstv") << QStringLiteral("irc.test 1.0 iow biklmnopstv");
     QTest::newRow("255") << QStringLiteral("255 Me :I have 3 clients") << QStringLiteral("I have 3 clients");
-    QTest::newRow("266") << QStringLiteral("266 Me 4 9 :Current global users") << QStringLiteral("4 9 :Current global users");
+    // The counts before the text are left out: the text says them in words.
+    QTest::newRow("265") << QStringLiteral("265 Me 2 2 :Current local users: 2, Max: 2") << QStringLiteral("Current local users: 2, Max: 2");
+    QTest::newRow("266") << QStringLiteral("266 Me 4 9 :Current global users") << QStringLiteral("Current global users");
     QTest::newRow("375") << QStringLiteral("375 Me :- irc.test message of the day") << QStringLiteral("- irc.test message of the day");
     QTest::newRow("372") << QStringLiteral("372 Me :- Be nice") << QStringLiteral("- Be nice");
     QTest::newRow("377") << QStringLiteral("377 Me :- more") << QStringLiteral("- more");

@@ -143,8 +143,10 @@ void QueriesLiveTest::namesOfAChannelNotJoined()
 void QueriesLiveTest::addressOfAPeer()
 {
     QVERIFY(client().asker().lookUpAddress(QStringLiteral("bob"), window()));
-    QVERIFY(!client().asker().lookUpAddress(QStringLiteral("carol"), window())); // one at a time
+    // The USERHOST stage holds up no other look-up; only a running address look-up does.
+    QVERIFY(client().asker().lookUpAddress(QStringLiteral("carol"), window()));
     QTRY_VERIFY_WITH_TIMEOUT(hasLine(QStringLiteral("- bob is at 127.0.0.1")), waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(hasLine(QStringLiteral("- carol is at 127.0.0.1")), waitMs);
     QVERIFY(!client().asker().lookUpRunning());
 }
 

@@ -21,6 +21,8 @@ class RegistrationTest : public QObject
 private Q_SLOTS:
     void firstLineNamesTheNickname();
     void firstLineAuthNoticeIsShownAndFixesThePrefix();
+    void capabilityNegotiation_data();
+    void capabilityNegotiation();
     void firstLineRefusalWalksTheListAndGivesUp();
     void firstNicknameOutsideTheListStopsAfterOneRound();
     void refusalAfterAPrefixTakesTheNextAsCurrent();
@@ -39,9 +41,44 @@ void RegistrationTest::firstLineNamesTheNickname()
     const RegistrationStep step = login.handle(line(QStringLiteral("001 Alphonse :Welcome")));
     QCOMPARE(step.nickname, QStringLiteral("Alphonse"));
     QCOMPARE(step.status, QStringList{QStringLiteral("You are now Alphonse.")});
-    QVERIFY(!step.forward);
+    // The welcome's text is shown on the message of the day page as well.
+    QVERIFY(step.forward);
     QCOMPARE(login.serverPrefix(), server);
     QCOMPARE(login.currentNickname(), QStringLiteral("Alphonse"));
+}
+
+void RegistrationTest::capabilityNegotiation_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("multi-prefix offered")
+        << QStringList{QStringLiteral("CAP * LS :away-notify multi-prefix"), QStringLiteral("CAP * ACK :multi-prefix")}
+        << QStringList{QStringLiteral("CAP REQ :multi-prefix"), QStringLiteral("CAP END")};
+    QTest::newRow("refused") << QStringList{QStringLiteral("CAP * LS :multi-prefix"), QStringLiteral("CAP * NAK :multi-prefix")}
+                             << QStringList{QStringLiteral("CAP REQ :multi-prefix"), QStringLiteral("CAP END")};
+    QTest::newRow("not offered") << QStringList{QStringLiteral("CAP * LS :sasl away-notify")} << QStringList{QStringLiteral("CAP END")};
+    QTest::newRow("offered on a second line")
+        << QStringList{QStringLiteral("CAP * LS * :sasl"), QStringLiteral("CAP * LS :multi-prefix")}
+        << QStringList{QStringLiteral("CAP REQ :multi-prefix")};
+}
+
+void RegistrationTest::capabilityNegotiation()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, sent);
+    Registration login;
+    login.start(QStringLiteral("Alpha"), {QStringLiteral("Alpha")});
+    QStringList all;
+    for (const QString &text : lines) {
+        const RegistrationStep step = login.handle(line(text));
+        QVERIFY(!step.forward);
+        all << step.send;
+    }
+    QCOMPARE(all, sent);
+    // The welcome after the negotiation still names the nickname.
+    const RegistrationStep step = login.handle(line(QStringLiteral("001 Alphonse :Welcome")));
+    QCOMPARE(step.nickname, QStringLiteral("Alphonse"));
+    QVERIFY(step.forward);
 }
 
 void RegistrationTest::firstLineAuthNoticeIsShownAndFixesThePrefix()
@@ -73,7 +110,9 @@ void RegistrationTest::firstLineRefusalWalksTheListAndGivesUp()
     step = login.handle(line(QStringLiteral("433 * C :Nickname already in use")));
     QVERIFY(step.giveUp);
     QVERIFY(step.send.isEmpty());
-    QCOMPARE(step.status, QStringList{Registration::giveUpText()});
+    // The user learns which nicknames were refused and where to add another.
+    QCOMPARE(step.status, (QStringList{Registration::giveUpText(),
+                                       QStringLiteral("Refused: A, B, C.  Add another nickname in Settings \u2192 You, then connect again.")}));
 }
 
 void RegistrationTest::firstNicknameOutsideTheListStopsAfterOneRound()

@@ -11,7 +11,7 @@ namespace {
 constexpr int waitMs = 10000;
 }
 
-bool FakeServer::acceptAndLogIn(ClientFixture &fixture)
+bool FakeServer::acceptAndLogIn(ClientFixture &fixture, const QByteArray &beforeEnd)
 {
     fixture.connectToServer();
     if (!QTest::qWaitFor([this] { return listener.hasPendingConnections(); }, waitMs))
@@ -21,7 +21,7 @@ bool FakeServer::acceptAndLogIn(ClientFixture &fixture)
     fromClient += connection->readAll();
     if (!QTest::qWaitFor([this] { return fromClient.contains("USER "); }, waitMs))
         return false;
-    send(":fake.server 001 Halyx :Welcome\r\n:fake.server 376 Halyx :End of MOTD\r\n");
+    send(":fake.server 001 Halyx :Welcome\r\n" + beforeEnd + ":fake.server 376 Halyx :End of MOTD\r\n");
     return true;
 }
 

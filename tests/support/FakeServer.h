@@ -19,7 +19,8 @@ public:
 
     // Accepts the connection the fixture's client makes, waits for its registration and answers
     // with a welcome and the end of the message of the day. False when that did not happen in time.
-    bool acceptAndLogIn(ClientFixture &fixture);
+    // beforeEnd: lines sent between the welcome and the end of the login (a 005, say).
+    bool acceptAndLogIn(ClientFixture &fixture, const QByteArray &beforeEnd = {});
 
     void send(const QByteArray &bytes);
     QTcpSocket *socket() const { return connection; }

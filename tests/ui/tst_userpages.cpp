@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTreeView>
+#include <QInputDialog>
 #include <QtTest>
 
 #include <memory>
@@ -85,6 +86,28 @@ private Q_SLOTS:
         QVERIFY(saved.contains("ignoretime=0\r\n"));
         QVERIFY(saved.contains("floodprotection=0\r\n"));
         QVERIFY(saved.contains("floodlines=3\r\n"));
+    }
+
+    void ignorePageAddsByHand()
+    {
+        Running run("[IGNORE]\r\nignoretime=2\r\n");
+        IgnorePage page(run.client());
+        QVERIFY(page.addButton()->isEnabled());
+        page.addButton()->click();
+        QTRY_VERIFY(page.addDialog()->isVisible());
+        page.addDialog()->setTextValue(QStringLiteral("  pest and more"));
+        page.addDialog()->accept();
+        // One word is a nickname; it is ignored for the default ignore time.
+        QCOMPARE(run.client().ignoreList().count(), 1);
+        QCOMPARE(run.client().ignoreList().nicknameAt(0), QStringLiteral("pest"));
+        QCOMPARE(run.client().ignoreList().minutesLeftAt(0), 5);
+        QCOMPARE(page.list()->model()->index(0, 0).data().toString(), QStringLiteral("pest"));
+        QVERIFY(page.deleteButton()->isEnabled());
+        // An empty answer adds nothing.
+        page.addButton()->click();
+        page.addDialog()->setTextValue(QStringLiteral("   "));
+        page.addDialog()->accept();
+        QCOMPARE(run.client().ignoreList().count(), 1);
     }
 
     void notifyPageButtonsFollowTheSelection()
