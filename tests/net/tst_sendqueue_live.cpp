@@ -19,7 +19,8 @@ namespace {
 
 constexpr int waitMs = 15000;
 // Stands still for the length of any test.
-constexpr SendPacing stalled{2, 3600 * 1000};
+// A burst as long as the registration (CAP LS, NICK, USER), then nothing for an hour.
+constexpr SendPacing stalled{3, 3600 * 1000};
 
 int countSent(const ClientFixture &fixture, const QString &start)
 {
@@ -110,7 +111,7 @@ private Q_SLOTS:
         own.setServer(QStringLiteral("127.0.0.1"), QString::number(fake.port()));
         own.start();
         QVERIFY(fake.acceptAndLogIn(own));
-        // The login's own lines (user mode, away state) wait behind the two of registration.
+        // The login's own lines (user mode, away state) wait behind the three of registration.
         QTRY_VERIFY_WITH_TIMEOUT(own.client().connection().state() == ConnectionState::LoggedIn, waitMs);
         QVERIFY(own.client().connection().sendQueue().waiting() >= 2);
         QVERIFY(fake.roundTrip("still-there"));

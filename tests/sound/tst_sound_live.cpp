@@ -106,6 +106,8 @@ private Q_SLOTS:
         const int index = SoundTable::indexOf(EventNames::userJoining);
         sounds().link(index, fixture->folder().path() + QStringLiteral("sounds/ding.wav"));
         sounds().setEnabled(index, true);
+        // The channel the user joined came to the front; here the user looks elsewhere.
+        channel->setViewing(false);
         ScriptedPeer visitor;
         QVERIFY(visitor.connectAndRegister(server.host(), server.port(), QStringLiteral("visitor")));
         visitor.sendLine(QStringLiteral("JOIN #test"));
