@@ -12,6 +12,7 @@ const QList<KeysHelp::Entry> &KeysHelp::entries()
     static const QList<Entry> table{
         {QStringLiteral("Enter"), QStringLiteral("Send what you typed")},
         {QStringLiteral("Up, Down"), QStringLiteral("Walk through the lines you sent")},
+        {QStringLiteral("Tab, Shift+Tab"), QStringLiteral("Complete a nickname (or a channel name after \"#\"); again for the next or previous match")},
         {QStringLiteral("Ctrl+B, Ctrl+U, Ctrl+R"), QStringLiteral("Bold, underline, reverse")},
         {QStringLiteral("Ctrl+K, Ctrl+O"), QStringLiteral("Colour, plain")},
         {QStringLiteral("Page Up, Page Down"), QStringLiteral("Scroll the chat a page up or down (also with Shift)")},
