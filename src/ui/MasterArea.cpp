@@ -49,6 +49,12 @@ MasterArea::MasterArea(WindowList &windowList, QWidget *parent)
     });
 }
 
+MasterArea::~MasterArea()
+{
+    // Focus moves while the child widgets go; by then this is no longer a whole MasterArea.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
 void MasterArea::setGroupPanel(Group group, QWidget *panel)
 {
     panel->setParent(this);

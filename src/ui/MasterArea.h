@@ -23,6 +23,7 @@ public:
     using PanelFactory = std::function<QWidget *(ChatWindow *window, QWidget *parent)>;
 
     MasterArea(WindowList &windows, QWidget *parent = nullptr);
+    ~MasterArea() override;
 
     void setGroupPanel(Group group, QWidget *panel);
     void setPanelFactory(PanelFactory factory) { makePanel = std::move(factory); }
