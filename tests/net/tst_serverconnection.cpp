@@ -83,14 +83,15 @@ void ServerConnectionTest::connectsRegistersAndAnswersThePing()
     QCOMPARE(status.mid(status.size() - expected.size()), expected);
     QCOMPARE(loggedIn.count(), 1);
 
-    // What crossed the wire: registration, the PONG to the server's PING, and the login steps.
+    // What crossed the wire: registration, the PONG to the server's PING, and the login steps
+    // (these leave through the send queue, after the registration's burst).
     QVERIFY(fixture.sawRaw(QStringLiteral("> NICK Halyx")));
     QVERIFY(fixture.sawRaw(QStringLiteral("> USER tester@example.org empty empty :Halyx Tester")));
     const QString ping = fixture.raw().filter(QRegularExpression(QStringLiteral("^< PING :"))).value(0);
     QVERIFY2(!ping.isEmpty(), qPrintable(fixture.raw().join(u'\n')));
     QVERIFY(fixture.sawRaw(QStringLiteral("> PONG ") + ping.mid(7)));
-    QVERIFY(fixture.sawRaw(QStringLiteral("> MODE Halyx -i")));
-    QVERIFY(fixture.sawRaw(QStringLiteral("> AWAY")));
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.sawRaw(QStringLiteral("> MODE Halyx -i")), waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.sawRaw(QStringLiteral("> AWAY")), waitMs);
 
     // The login is remembered: the recent list and the port mark.
     const RecentServer top = fixture.client().recentServers().at(0);
@@ -218,7 +219,7 @@ void ServerConnectionTest::takesTheNextNicknameWhenOneIsInUse()
     QVERIFY(fixture.status().contains(QStringLiteral("Alpha is already in use, trying Bravo instead...")));
     QVERIFY(fixture.status().contains(QStringLiteral("You are now Bravo.")));
     QCOMPARE(fixture.client().identity().currentNickname(), QStringLiteral("Bravo"));
-    QVERIFY(fixture.sawRaw(QStringLiteral("> MODE Bravo -i")));
+    QTRY_VERIFY_WITH_TIMEOUT(fixture.sawRaw(QStringLiteral("> MODE Bravo -i")), waitMs);
 }
 
 void ServerConnectionTest::givesUpWhenEveryNicknameIsInUse()
