@@ -1,5 +1,7 @@
 #include "irc/Dispatcher.h"
 
+#include "irc/NewChatGate.h"
+
 #include "base/CoreServices.h"
 #include "base/EventNames.h"
 #include "base/OutgoingLines.h"
@@ -33,6 +35,7 @@ Dispatcher::Dispatcher(const Parts &collaborators, DccRequests *dccPart, SoundRe
     , dcc(dccPart)
     , ctcp(std::make_unique<CtcpRequests>(
           CtcpRequests::Parts{parts.windows, parts.host, parts.settings, parts.features, parts.clock}, dccPart, sounds))
+    , newChats(new NewChatGate(parts.clock, [this](const QString &text) { status(text); }, this))
 {
 }
 
@@ -283,6 +286,9 @@ void Dispatcher::onPrivmsg(const Message &m)
     // A served request for one of the user's sounds is answered by the file alone; any other
     // private text beginning with "!" is a message like the rest.
     if (soundRequest && ctcp->soundFileRequest(m, text))
+        return;
+    // A flood of strangers opens no window each (and gets no away answer each).
+    if (!parts.windows.findPrivateChat(m.nick) && !newChats->admit(m.nick))
         return;
     if (parts.settings.awayMessage.enabled) {
         answerWhileAway(m);

@@ -18,6 +18,7 @@ class CtcpRequests;
 class DccRequests;
 class Identity;
 class InboundChecks;
+class NewChatGate;
 class ServerFeatures;
 class SoundRequests;
 class WindowList;
@@ -94,6 +95,7 @@ private:
     DccRequests *const dcc;
     std::unique_ptr<CtcpRequests> ctcp;
     QSet<QString> awayAnswered; // senders told the away message since away was switched on
+    NewChatGate *newChats;
 };
 
 } // namespace halyx
