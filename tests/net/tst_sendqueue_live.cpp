@@ -10,6 +10,7 @@
 #include "support/NgircdServer.h"
 #include "support/ScriptedPeer.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace halyx;
@@ -67,10 +68,16 @@ private Q_SLOTS:
         QStringList lines;
         for (int n = 1; n <= 150; ++n)
             lines << QStringLiteral("pasted line %1").arg(n);
+        constexpr SendPacing paced{5, 20};
+        client().connection().sendQueue().setPacing(paced);
+        QElapsedTimer submitting;
+        submitting.start();
         client().commands().submit(channel, lines.join(QStringLiteral("\r\n")));
-        // Only the burst is on the wire at once; the rest waits its turn.
-        QVERIFY(countSent(*fixture, QStringLiteral("PRIVMSG #paste :pasted line")) <= 5);
-        QVERIFY(client().connection().sendQueue().waiting() >= 145);
+        // Only the burst is on the wire at once (plus what the pace allowed while the paste was
+        // being handled, on a slow machine); the rest waits its turn.
+        const int allowed = paced.burstLines + int(submitting.elapsed() / paced.intervalMs) + 1;
+        QVERIFY(countSent(*fixture, QStringLiteral("PRIVMSG #paste :pasted line")) <= allowed);
+        QVERIFY(client().connection().sendQueue().waiting() >= 150 - allowed);
         // Every line arrives, in order, and the window shows them all.
         QVERIFY(!peer.waitForLineContaining(QStringLiteral("PRIVMSG #paste :pasted line 150"), waitMs).isEmpty());
         QStringList arrived;
