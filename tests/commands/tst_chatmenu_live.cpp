@@ -11,6 +11,8 @@
 #include "support/ClientFixture.h"
 #include "support/FakeServer.h"
 #include "support/TranscriptLines.h"
+#include "chat/PickerState.h"
+#include "themes/Theme.h"
 
 #include <QtTest>
 
@@ -335,6 +337,62 @@ private Q_SLOTS:
         QVERIFY(chat->log().isOpen());
         client().chatMenu().choose(chat, MenuItem::LogToFile, {});
         QVERIFY(!chat->log().isOpen());
+    }
+
+    void filesThemesAndTiles()
+    {
+        // "Send File..." offers each chosen file to the nickname the dialog ends with.
+        const QString file = QDir(fixture->folder().path()).filePath(QStringLiteral("notes.txt"));
+        QFile notes(file);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("some notes\n");
+        notes.close();
+        prompts.files = {file};
+        qsizetype mark = fake->received().size();
+        client().chatMenu().choose(channel(), MenuItem::SendFile, {QStringLiteral("carol"), QStringLiteral("bob")});
+        QVERIFY(settle());
+        QCOMPARE(prompts.asked, QStringList{QStringLiteral("files for carol")});
+        QVERIFY(QString::fromUtf8(fake->received().mid(mark)).contains(QStringLiteral("PRIVMSG carol :") + C1 + QStringLiteral("DCC SEND notes.txt ")));
+
+        // "Send Theme..." asks first, then offers the window's theme file as a theme.
+        const Theme &theme = channel()->transcript().theme();
+        QVERIFY(QDir().mkpath(fixture->folder().path() + QStringLiteral("themes")));
+        QFile themeFile(fixture->folder().path() + QStringLiteral("themes/") + theme.name + QStringLiteral(".hth"));
+        QVERIFY(themeFile.open(QIODevice::WriteOnly));
+        themeFile.write("[GENERAL]\r\n");
+        themeFile.close();
+        fixture->prompts().answerNext(true);
+        mark = fake->received().size();
+        client().chatMenu().choose(channel(), MenuItem::SendTheme, {QStringLiteral("bob")});
+        QVERIFY(settle());
+        QVERIFY(fixture->prompts().questions.last().contains(QStringLiteral("Sending to: bob")));
+        QVERIFY(fixture->prompts().questions.last().contains(QStringLiteral("Theme Name: ") + theme.name));
+        const QString offered = QString::fromUtf8(fake->received().mid(mark));
+        QVERIFY2(offered.contains(QStringLiteral("PRIVMSG bob :") + C1 + QStringLiteral("DCC SEND \"")), qPrintable(offered));
+
+        client().chatMenu().choose(channel(), MenuItem::ShowThemeInfo, {});
+        QVERIFY(transcriptLines(channel()->transcript()).contains(QStringLiteral("------ Theme Information -----")));
+
+        // Tile and Untile from the menu.
+        client().windows().openPrivateChat(QStringLiteral("bob"));
+        ChatWindow *partner = client().windows().findPrivateChat(QStringLiteral("bob"));
+        PickerState &picker = client().windows().picker();
+        client().windows().bringToFront(channel());
+        client().chatMenu().choose(partner, MenuItem::Tile);
+        QCOMPARE(picker.tileCount(), 2);
+        QVERIFY(picker.tilesDisplayed());
+        client().chatMenu().choose(partner, MenuItem::Untile);
+        QVERIFY(!picker.tilesDisplayed());
+        QCOMPARE(picker.shownRow(), client().windows().rowOf(channel()));
+    }
+
+    void leavingADccChatKeepsThePrivateChat()
+    {
+        client().windows().openPrivateChat(QStringLiteral("bob"));
+        ChatWindow *dcc = client().windows().createDccChat(QStringLiteral("bob"), QStringLiteral("127.0.0.1"));
+        client().chatMenu().choose(dcc, MenuItem::Leave);
+        QVERIFY(!client().windows().findDccChat(QStringLiteral("bob")));
+        QVERIFY(client().windows().findPrivateChat(QStringLiteral("bob")));
     }
 
     void menuModCommandsRunInTheChat()
