@@ -1,4 +1,5 @@
 #include "app/Client.h"
+#include "commands/ChatMenuActions.h"
 
 #include "base/ChatKind.h"
 #include "base/Clock.h"
@@ -47,6 +48,7 @@
 #include "tools/IrcLink.h"
 #include "tools/RecentServers.h"
 #include "tools/ServerTree.h"
+#include "tools/MenuMods.h"
 
 #include <QFileInfo>
 
@@ -88,6 +90,13 @@ Client::Client(const ProgramFolder &folder, Clock &clock, QObject *parent)
     wireConnectCommands();
     wireReconnect();
     wireNotifyWatcher();
+    wireChatMenu();
+}
+
+void Client::wireChatMenu()
+{
+    menuActions = std::make_unique<ChatMenuActions>(commandHost, chatMenuHost, interpreter);
+    userMenu = new MenuMods(programFolder.filePath(QStringLiteral("Menu Mods/")), this);
 }
 
 void Client::wireReconnect()
@@ -401,6 +410,7 @@ void Client::startUp()
     for (int n = 0; n < NotifyList::detailCount; ++n)
         notify->setColumnShown(NotifyList::settingsOrder()[std::size_t(n)], values.notifyColumns[std::size_t(n)]);
     loadServerTree();
+    userMenu->loadCurrent(values.menuModName);
 
     currentPhase = Phase::Running;
     Q_EMIT started();
@@ -416,6 +426,7 @@ void Client::loadServerTree()
 
 void Client::collectSettings()
 {
+    values.menuModName = userMenu->currentName();
     values.nicknames = ownIdentity->nicknames();
     values.lastNickname = ownIdentity->currentNickname();
     values.recentServers = recent->entries();

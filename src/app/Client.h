@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Version.h"
+#include "app/ClientChatMenuHost.h"
 #include "app/ClientCommandHost.h"
 #include "app/ClientDccServices.h"
 #include "app/ClientServices.h"
@@ -17,6 +18,8 @@
 
 namespace halyx {
 
+class ChatMenuActions;
+class ChatMenuPrompts;
 class Clock;
 class ConnectActions;
 class DccChats;
@@ -29,6 +32,7 @@ class Dispatcher;
 class FloodGuard;
 class IgnoreAndFloodChecks;
 class IgnoreList;
+class MenuMods;
 class ChannelList;
 struct IrcLink;
 struct ImportResult;
@@ -153,6 +157,12 @@ public:
     FileServer &fileServer() { return *sharedFiles; }
     // The clock DCC time-outs are measured with (milliseconds); tests replace it.
 
+    // What the chat pop-up menu's items do, and the user's own sub-menu of it.
+    ChatMenuActions &chatMenu() { return *menuActions; }
+    MenuMods &menuMods() { return *userMenu; }
+    // The menu's dialogs (topic, password, user limit, sound and file choosers).
+    void setChatMenuPrompts(ChatMenuPrompts *prompts) { chatMenuHost.setPrompts(prompts); }
+
     // Questions and messages for the user; held until the window attaches its dialogs.
     Prompts &prompts() { return deferredPrompts; }
     void setPrompts(Prompts *prompts) { deferredPrompts.attach(prompts); }
@@ -186,6 +196,7 @@ private:
     void wireReconnect();
     void wireSound();
     void wireNotifyWatcher();
+    void wireChatMenu();
 
     ProgramFolder programFolder;
     Phase currentPhase = Phase::Created;
@@ -238,6 +249,9 @@ private:
     std::unique_ptr<DccFileOffers> soundOffers;
     SoundEvents *soundEvents = nullptr;
     NotifyWatcher *watcher = nullptr;
+    ClientChatMenuHost chatMenuHost{*this};
+    std::unique_ptr<ChatMenuActions> menuActions;
+    MenuMods *userMenu = nullptr;
 };
 
 } // namespace halyx

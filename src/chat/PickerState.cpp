@@ -187,6 +187,31 @@ void PickerState::rightPress(int row)
     Q_EMIT displayChanged();
 }
 
+void PickerState::tile(int row)
+{
+    if (row < 0 || row >= windows.count() || windows.at(row).isHeader())
+        return;
+    const int current = state(row);
+    if (isTile(current) || tileCount() >= maxTiles || (current == Shown && tileCount() == 0))
+        return;
+    addTile(row);
+    updateViewing();
+    Q_EMIT changed();
+    Q_EMIT displayChanged();
+}
+
+void PickerState::untile(int row)
+{
+    if (row < 0 || row >= windows.count() || !isTile(state(row)))
+        return;
+    removeTile(row);
+    if (state(row) == Hovered)
+        setState(row, Normal);
+    updateViewing();
+    Q_EMIT changed();
+    Q_EMIT displayChanged();
+}
+
 void PickerState::showNeighbourOf(int row)
 {
     const int current = state(row);

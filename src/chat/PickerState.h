@@ -39,6 +39,10 @@ public:
     void leftPress(int row, bool control = false);
     // A right press on a hovered entry tiles it; on a tiled entry it takes the tile out.
     void rightPress(int row);
+    // Tiling from a chat's menu, with no pointer on the picker: tile adds row to the tiles
+    // (nothing when it is tiled, is the one entry shown, or eight are tiled); untile takes it out.
+    void tile(int row);
+    void untile(int row);
     // Shows row alone (used at start-up and after disconnecting).
     void showAlone(int row);
     // Before an entry closes: a tiled entry is taken out of the tiles; a shown one hands the

@@ -398,7 +398,8 @@ void WindowList::leave(ChatWindow *window)
     if (rowOf(window) < 0)
         return;
     if (!window->isChannel()) {
-        closePrivateChat(window->nick());
+        // This very chat: a private and a DCC chat with the same user are two windows.
+        closeWindow(window);
         return;
     }
     const QString channel = window->channelName();

@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -105,8 +104,16 @@ ChatWindowView::ChatWindowView(ChatWindow &window, WindowList &windowList, QWidg
     transcript->setAccessibleName(QStringLiteral("Transcript of ") + chat.label());
     if (nicks)
         nicks->setAccessibleName(QStringLiteral("Members of ") + chat.label());
-    if (nicks)
+    if (nicks) {
         nicks->installEventFilter(this);
+        // A right press with an entry selected opens the chat menu at the side panel's corner.
+        nicks->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(nicks, &QWidget::customContextMenuRequested, this, [this] {
+            if (!selectedNicks().isEmpty())
+                Q_EMIT menuRequested(&chat, nicks->parentWidget()->mapToGlobal(QPoint(0, 0)), false);
+        });
+        connect(nicks, &QAbstractItemView::doubleClicked, this, &ChatWindowView::openPrivateChatWith);
+    }
     connect(transcript, &ChatTextView::findClosed, this, &ChatWindowView::focusEntry);
     const EntryLook &look = chat.transcript().theme().entry;
     entry->setFont(look.font());
@@ -149,25 +156,32 @@ QPushButton *ChatWindowView::buildControlButton(QWidget *parent)
                        : chat.kind() == ChatKind::PrivateChat ? "user-available"
                                                                 : "network-transmit-receive";
     button->setIcon(Icons::named(QLatin1String(icon)));
-    menu = new QMenu(this);
-    QAction *log = menu->addAction(QStringLiteral("Log this Chat"));
-    log->setCheckable(true);
-    connect(menu, &QMenu::aboutToShow, this, [this, log] { log->setChecked(chat.log().isOpen()); });
-    connect(log, &QAction::triggered, this, [this](bool on) {
-        if (on)
-            windows.startLog(&chat);
-        else
-            windows.stopLog(&chat);
-    });
-    menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("Leave")), &QAction::triggered, this, [this] { windows.leave(&chat); });
-    connect(button, &QPushButton::clicked, this, &ChatWindowView::showMenu);
+    connect(button, &QPushButton::clicked, this,
+            [this] { Q_EMIT menuRequested(&chat, control->mapToGlobal(QPoint(0, 0)), true); });
     return button;
 }
 
-void ChatWindowView::showMenu()
+QStringList ChatWindowView::selectedNicks() const
 {
-    menu->popup(control->mapToGlobal(QPoint(0, -menu->sizeHint().height())));
+    QStringList selected;
+    if (!nicks)
+        return selected;
+    QModelIndexList rows = nicks->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    for (const QModelIndex &row : rows)
+        selected << row.data(NickList::NickRole).toString();
+    return selected;
+}
+
+void ChatWindowView::openPrivateChatWith(const QModelIndex &index)
+{
+    const QString nick = index.data(NickList::NickRole).toString();
+    if (nick.isEmpty())
+        return;
+    if (!windows.findPrivateChat(nick))
+        windows.openPrivateChat(nick);
+    if (ChatWindow *partner = windows.findPrivateChat(nick))
+        windows.bringToFront(partner);
 }
 
 void ChatWindowView::setOwnNickname(const QString &nick)

@@ -5,7 +5,7 @@
 #include <QFrame>
 
 class QLabel;
-class QMenu;
+class QModelIndex;
 class QPushButton;
 
 namespace halyx {
@@ -34,10 +34,15 @@ public:
     QPushButton *controlButton() const { return control; }
 
     void setOwnNickname(const QString &nick);
+    // The nicknames selected in a channel's nick list, in list order (none in other chats).
+    QStringList selectedNicks() const;
 
 Q_SIGNALS:
     // The user pressed Enter on this text in the entry line.
     void textEntered(halyx::ChatWindow *window, const QString &text);
+    // The Control button or a right press on the nick list asks for the chat menu at position
+    // (on screen); above: the menu's bottom goes there rather than its top.
+    void menuRequested(halyx::ChatWindow *window, const QPoint &position, bool above);
 
 public:
     void focusEntry();
@@ -50,7 +55,7 @@ protected:
 private:
     QWidget *buildChatSide(QWidget *parent);
     QPushButton *buildControlButton(QWidget *parent);
-    void showMenu();
+    void openPrivateChatWith(const QModelIndex &index);
 
     ChatWindow &chat;
     WindowList &windows;
@@ -60,7 +65,6 @@ private:
     ElidedLabel *topic = nullptr;
     QPushButton *control = nullptr;
     FittingSplitter *splitter = nullptr;
-    QMenu *menu = nullptr;
 };
 
 } // namespace halyx

@@ -17,6 +17,9 @@
 #include "ui/MasterArea.h"
 #include "ui/IgnorePage.h"
 #include "ui/MiscPage.h"
+#include "ui/ChatMenuDialogs.h"
+#include "ui/ChatPopupMenu.h"
+#include "ui/MenuModPage.h"
 #include "ui/NotifyPage.h"
 #include "ui/ChatTextView.h"
 #include "ui/DccPages.h"
@@ -65,6 +68,8 @@ MainWindow::MainWindow(Client &owner, QWidget *parent)
     // The placement in the settings may be small; the layout must not force it larger.
     setMinimumSize(100, 100);
     new DialogPrompts(client, this);
+    new ChatMenuDialogs(client, this);
+    chatPopup = new ChatPopupMenu(client, this);
 
     WindowList &windows = client.windows();
     splitter = new FittingSplitter(Qt::Horizontal, this);
@@ -92,6 +97,9 @@ MainWindow::MainWindow(Client &owner, QWidget *parent)
         connect(&client.identity(), &Identity::currentNicknameChanged, view, &ChatWindowView::setOwnNickname);
         connect(view, &ChatWindowView::textEntered, this,
                 [this](ChatWindow *chat, const QString &text) { client.commands().submit(chat, text); });
+        connect(view, &ChatWindowView::menuRequested, this, [this, view](ChatWindow *chat, const QPoint &at, bool above) {
+            chatPopup->popup(chat, view->selectedNicks(), at, above);
+        });
         return view;
     });
     splitter->addWidget(windowPicker);
@@ -230,7 +238,7 @@ QWidget *MainWindow::buildSettingsGroup()
     settingsGroup->addTab(new SoundPage(client.sounds(), client.settings(), settingsGroup), QStringLiteral("Sound"));
     misc = new MiscPage(client, settingsGroup);
     settingsGroup->addTab(misc, QStringLiteral("Misc"));
-    emptyPage(QStringLiteral("Menu Mod"));
+    settingsGroup->addTab(new MenuModPage(client.menuMods(), *chatPopup, settingsGroup), QStringLiteral("Menu Mod"));
     return settingsGroup;
 }
 

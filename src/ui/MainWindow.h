@@ -14,6 +14,7 @@ class Client;
 class FittingSplitter;
 class MasterArea;
 class MiscPage;
+class ChatPopupMenu;
 class WindowPicker;
 class YouPage;
 
@@ -43,6 +44,8 @@ public:
     QComboBox *statusList() const { return status; }
     YouPage *youPage() const { return you; }
     MiscPage *miscPage() const { return misc; }
+    // The one pop-up menu of every chat.
+    ChatPopupMenu *chatMenu() const { return chatPopup; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -71,6 +74,7 @@ private:
     QComboBox *status = nullptr;
     YouPage *you = nullptr;
     MiscPage *misc = nullptr;
+    ChatPopupMenu *chatPopup = nullptr;
     QDialog *keysDialog = nullptr;
 };
 
