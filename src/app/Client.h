@@ -17,6 +17,7 @@
 
 namespace halyx {
 
+class BrowserLink;
 class Clock;
 class ConnectActions;
 class DccChats;
@@ -29,6 +30,7 @@ class Dispatcher;
 class FloodGuard;
 class IgnoreAndFloodChecks;
 class IgnoreList;
+class LinkActions;
 class ChannelList;
 struct IrcLink;
 struct ImportResult;
@@ -146,6 +148,10 @@ public:
     ObjectEngine &objectEngine() { return *engine; }
     // Event sounds, received and typed sounds, "!" requests, and the Sound page's entries.
     SoundEvents &sounds() { return *soundEvents; }
+    // The user's web browser: links, help and the About address.
+    BrowserLink &browser() { return *browserLink; }
+    // What a press on a link in a transcript does.
+    LinkActions &linkActions() { return *links; }
 
     // Direct chats and file transfers with other users.
     DccChats &dccChats() { return *chats; }
@@ -238,6 +244,8 @@ private:
     std::unique_ptr<DccFileOffers> soundOffers;
     SoundEvents *soundEvents = nullptr;
     NotifyWatcher *watcher = nullptr;
+    std::unique_ptr<BrowserLink> browserLink;
+    std::unique_ptr<LinkActions> links;
 };
 
 } // namespace halyx
