@@ -150,7 +150,7 @@ QWidget *MiscPage::buildBrowserBox()
     otherBrowser->setToolTip(QStringLiteral("Links open in this program, given the address as its one argument"));
     browserPath = new QLineEdit(BrowserLink::overrideProgram(client.settings()), box);
     browserPath->setObjectName(QStringLiteral("browserpath"));
-    browserPath->setPlaceholderText(QStringLiteral("/usr/bin/firefox"));
+    browserPath->setPlaceholderText(QStringLiteral("The browser program's path"));
     auto *find = new QPushButton(QStringLiteral("Find"), box);
     (client.settings().browserOverride ? otherBrowser : defaultBrowser)->setChecked(true);
     browserPath->setEnabled(client.settings().browserOverride);
