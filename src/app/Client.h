@@ -148,7 +148,7 @@ public:
     ObjectEngine &objectEngine() { return *engine; }
     // Event sounds, received and typed sounds, "!" requests, and the Sound page's entries.
     SoundEvents &sounds() { return *soundEvents; }
-    // The user's web browser: links, help and the About address.
+    // The user's web browser, for links clicked in chats and the program's own addresses.
     BrowserLink &browser() { return *browserLink; }
     // What a press on a link in a transcript does.
     LinkActions &linkActions() { return *links; }

@@ -280,11 +280,8 @@ void ChatTextView::paintEvent(QPaintEvent *event)
         painter.drawText(QPoint(word.x, y + look.ascent), word.text());
         if (!found.isEmpty())
             paintMatches(painter, word, line, lineStart, y, look);
-        if (selected.active() && word.index >= selected.firstWord() && word.index <= selected.lastWord()) {
+        if (selected.active() && word.index >= selected.firstWord() && word.index <= selected.lastWord())
             paintSelection(painter, word, y, look);
-            currentPen = QColor();
-            currentFont = nullptr;
-        }
     });
 }
 
