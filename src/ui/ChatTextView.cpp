@@ -383,6 +383,16 @@ void ChatTextView::mousePressEvent(QMouseEvent *event)
     QWidget::update(viewport.textArea());
 }
 
+// The second press of a double click on a link does not act again (one browser tab, one join);
+// on text it starts a selection as any press does.
+void ChatTextView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    catchUp();
+    findLink(event->position().toPoint());
+    if (!hovered)
+        mousePressEvent(event);
+}
+
 void ChatTextView::mouseReleaseEvent(QMouseEvent *event)
 {
     Q_UNUSED(event);

@@ -107,9 +107,11 @@ private Q_SLOTS:
 
     void dragAcrossTwoLinesCopiesWithCrLf();
     void selectionIsPaintedInTheSelectionColours();
+    void draggingBackSelectsNothingAndKeepsTheClipboard();
     void linkUnderThePointerShowsTheHandAndTheLinkColour();
     void pressOnALinkGoesToTheHandler_data();
     void pressOnALinkGoesToTheHandler();
+    void doubleClickOnALinkActsOnce();
     void ownNickLinkSelectsInstead();
     void inactiveLinksDoNothing();
     void rightPressInTheCornerClears();
@@ -153,6 +155,18 @@ void TranscriptPointerTest::selectionIsPaintedInTheSelectionColours()
     // The release copies and the highlight goes.
     QTRY_COMPARE(countPixels(render(*view), blue), 0);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("this "));
+}
+
+void TranscriptPointerTest::draggingBackSelectsNothingAndKeepsTheClipboard()
+{
+    transcript->addLine(LineKind::Other, QStringLiteral("one two three"));
+    const auto [two, twoWord] = wordCell(*view, QStringLiteral("two"));
+    const auto [one, oneWord] = wordCell(*view, QStringLiteral("one"));
+    press(*view, two.center());
+    move(*view, one.center(), Qt::LeftButton);
+    release(*view, one.center());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    QVERIFY(!view->isSelecting());
 }
 
 void TranscriptPointerTest::linkUnderThePointerShowsTheHandAndTheLinkColour()
@@ -204,6 +218,18 @@ void TranscriptPointerTest::pressOnALinkGoesToTheHandler()
     QCOMPARE(pressed.first().second, button == Qt::LeftButton);
     // A press on a link copies nothing.
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+void TranscriptPointerTest::doubleClickOnALinkActsOnce()
+{
+    transcript->addLine(LineKind::Other, QStringLiteral("see www.example.com now"));
+    const auto [cell, placed] = wordCell(*view, QStringLiteral("www"));
+    move(*view, cell.center());
+    press(*view, cell.center());
+    release(*view, cell.center());
+    send(*view, QEvent::MouseButtonDblClick, cell.center(), Qt::LeftButton, Qt::LeftButton);
+    release(*view, cell.center());
+    QCOMPARE(pressed.size(), 1);
 }
 
 void TranscriptPointerTest::ownNickLinkSelectsInstead()
