@@ -32,6 +32,7 @@
 #include "irc/Numerics.h"
 #include "irc/ServerFeatures.h"
 #include "app/ConnectActions.h"
+#include "app/LinkActions.h"
 #include "app/Reconnector.h"
 #include "net/KeepAlive.h"
 #include "net/RawLog.h"
@@ -42,6 +43,7 @@
 #include "scripting/ScriptLibrary.h"
 #include "sound/MediaSoundPlayer.h"
 #include "sound/SoundEvents.h"
+#include "tools/BrowserLink.h"
 #include "tools/ChannelList.h"
 #include "tools/Favourites.h"
 #include "tools/Importer.h"
@@ -90,6 +92,8 @@ Client::Client(const ProgramFolder &folder, Clock &clock, QObject *parent)
     wireConnectCommands();
     wireReconnect();
     wireNotifyWatcher();
+    browserLink = std::make_unique<BrowserLink>(values, *status);
+    links = std::make_unique<LinkActions>(*this, coreServices);
     wireChatMenu();
 }
 

@@ -20,6 +20,7 @@ namespace halyx {
 
 class ChatMenuActions;
 class ChatMenuPrompts;
+class BrowserLink;
 class Clock;
 class ConnectActions;
 class DccChats;
@@ -33,6 +34,7 @@ class FloodGuard;
 class IgnoreAndFloodChecks;
 class IgnoreList;
 class MenuMods;
+class LinkActions;
 class ChannelList;
 struct IrcLink;
 struct ImportResult;
@@ -150,6 +152,10 @@ public:
     ObjectEngine &objectEngine() { return *engine; }
     // Event sounds, received and typed sounds, "!" requests, and the Sound page's entries.
     SoundEvents &sounds() { return *soundEvents; }
+    // The user's web browser, for links clicked in chats and the program's own addresses.
+    BrowserLink &browser() { return *browserLink; }
+    // What a press on a link in a transcript does.
+    LinkActions &linkActions() { return *links; }
 
     // Direct chats and file transfers with other users.
     DccChats &dccChats() { return *chats; }
@@ -252,6 +258,8 @@ private:
     ClientChatMenuHost chatMenuHost{*this};
     std::unique_ptr<ChatMenuActions> menuActions;
     MenuMods *userMenu = nullptr;
+    std::unique_ptr<BrowserLink> browserLink;
+    std::unique_ptr<LinkActions> links;
 };
 
 } // namespace halyx

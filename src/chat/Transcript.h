@@ -96,6 +96,8 @@ public:
 
     int lineHeight(LineKind kind) const { return fonts().lineHeights[std::size_t(indexOf(kind))]; }
     Look look(WordStyle style) const;
+    // How wide text is drawn in a style: the measure words are laid out with.
+    int textWidth(WordStyle style, QStringView characters) const { return fonts().measurer.width(style, characters); }
 
     qsizetype wordCount() const { return qsizetype(endStart.word - headStart.word); }
     qsizetype lineCount() const { return qsizetype(qint64(lines.size()) - head); }

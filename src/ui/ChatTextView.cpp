@@ -3,8 +3,11 @@
 #include "chat/Transcript.h"
 #include "ui/FindBar.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -25,6 +28,8 @@ ChatTextView::ChatTextView(Transcript &transcript, QWidget *parent)
     bar->setFocusPolicy(Qt::NoFocus);
     bar->setSingleStep(1);
     bar->hide();
+    // Links are found as the pointer moves, with no button held.
+    setMouseTracking(true);
     repaintTimer.setSingleShot(true);
     connect(&repaintTimer, &QTimer::timeout, this, &ChatTextView::flushFrame);
 
@@ -48,6 +53,10 @@ ChatTextView::ChatTextView(Transcript &transcript, QWidget *parent)
     };
     connect(&transcript, &Transcript::cleared, this, searchAgain);
     connect(&transcript, &Transcript::linesDropped, this, searchAgain);
+    // Word indices change: the link and the selection under the pointer no longer hold.
+    connect(&transcript, &Transcript::cleared, this, &ChatTextView::forgetPointerWords);
+    connect(&transcript, &Transcript::linesDropped, this, &ChatTextView::forgetPointerWords);
+    connect(&transcript, &Transcript::themeChanged, this, &ChatTextView::forgetPointerWords);
     apply(viewport.resize(size()));
 }
 
@@ -262,14 +271,168 @@ void ChatTextView::paintEvent(QPaintEvent *event)
             painter.setFont(*look.font);
             currentFont = look.font;
         }
-        if (look.text != currentPen) {
-            painter.setPen(look.text);
-            currentPen = look.text;
+        const bool inLink = hovered && word.index >= hovered->firstWord && word.index <= hovered->lastWord;
+        const QColor pen = inLink ? Colours::toQColor(text.theme().linkColour) : look.text;
+        if (pen != currentPen) {
+            painter.setPen(pen);
+            currentPen = pen;
         }
         painter.drawText(QPoint(word.x, y + look.ascent), word.text());
         if (!found.isEmpty())
             paintMatches(painter, word, line, lineStart, y, look);
+        if (selected.active() && word.index >= selected.firstWord() && word.index <= selected.lastWord())
+            paintSelection(painter, word, y, look);
     });
+}
+
+void ChatTextView::paintSelection(QPainter &painter, const Transcript::PlacedWord &word, int y,
+                                  const Transcript::Look &look)
+{
+    const TranscriptSelection::Range range = selected.rangeIn(word.index);
+    if (range.isEmpty())
+        return;
+    const Transcript &text = viewport.transcript();
+    const QString characters = word.text();
+    const int left = word.x + text.textWidth(word.style, QStringView(characters).left(range.from));
+    const int right = word.x + text.textWidth(word.style, QStringView(characters).left(range.to));
+    const QRect marked(left, y, right - left, word.height);
+    painter.save();
+    painter.fillRect(marked, Colours::toQColor(text.theme().selectBackColour));
+    painter.setClipRect(marked);
+    painter.setFont(*look.font);
+    painter.setPen(Colours::toQColor(text.theme().selectTextColour));
+    painter.drawText(QPoint(word.x, y + look.ascent), characters);
+    painter.restore();
+}
+
+qsizetype ChatTextView::visibleWordAt(QPoint point, int inset, int trailingInset) const
+{
+    const qsizetype first = viewport.firstVisibleWord();
+    if (first < 0 || !viewport.textArea().contains(point))
+        return -1;
+    const Transcript &text = viewport.transcript();
+    const qsizetype index = text.wordAt(point.x(), viewport.transcriptY(point.y()));
+    if (index < first || index > viewport.lastVisibleWord())
+        return -1;
+    const Transcript::PlacedWord word = text.word(index);
+    if (point.x() <= word.x + inset || point.x() >= word.x + word.width - trailingInset)
+        return -1;
+    return index;
+}
+
+// A word counts as under the pointer for a link only a few pixels inside its cell, so the blank
+// between two words belongs to neither.
+void ChatTextView::findLink(QPoint point)
+{
+    std::optional<TranscriptLink> link;
+    const qsizetype hit = visibleWordAt(point, 3, 5);
+    if (hit >= 0)
+        link = Links::linkAt(viewport.transcript(), hit, viewport.firstVisibleWord(), viewport.lastVisibleWord());
+    const bool changed = link.has_value() != hovered.has_value()
+                         || (link && (link->firstWord != hovered->firstWord || link->lastWord != hovered->lastWord));
+    hovered = link;
+    if (hovered)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    if (changed)
+        QWidget::update(viewport.textArea());
+}
+
+void ChatTextView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    if (!selecting) {
+        catchUp();
+        findLink(point);
+        return;
+    }
+    const qsizetype word = visibleWordAt(point, 0, 0);
+    if (word < 0)
+        return;
+    selected.extend(word, point.x());
+    QWidget::update(viewport.textArea());
+}
+
+void ChatTextView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    // The bottom-right corner, over the end of the scroll bar (or where it would be): the right
+    // button empties the transcript.
+    if (event->button() == Qt::RightButton && point.x() > width() - 28 && point.y() > height() - 16) {
+        viewport.transcript().clear();
+        return;
+    }
+    catchUp();
+    findLink(point);
+    if (hovered) {
+        if (!linksActive || !pressedLink)
+            return;
+        // The handler may change the transcript (a line about the request): copy what it needs.
+        const LinkTarget target = hovered->target;
+        if (pressedLink(target, event->button() == Qt::LeftButton))
+            return;
+    }
+    selected.clear();
+    selecting = false;
+    const qsizetype word = visibleWordAt(point, 0, 0);
+    if (word < 0)
+        return;
+    selected.start(word, point.x());
+    selecting = true;
+    QWidget::update(viewport.textArea());
+}
+
+// The second press of a double click on a link does not act again (one browser tab, one join);
+// on text it starts a selection as any press does.
+void ChatTextView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    catchUp();
+    findLink(event->position().toPoint());
+    if (!hovered)
+        mousePressEvent(event);
+}
+
+void ChatTextView::mouseReleaseEvent(QMouseEvent *event)
+{
+    Q_UNUSED(event);
+    if (!selecting)
+        return;
+    copySelection();
+}
+
+void ChatTextView::copySelection()
+{
+    const QString text = selected.selectedText();
+    selecting = false;
+    selected.clear();
+    QWidget::update(viewport.textArea());
+    // Nothing selected leaves the clipboard as it was.
+    if (text.isEmpty())
+        return;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(text);
+    if (clipboard->supportsSelection())
+        clipboard->setText(text, QClipboard::Selection);
+    Q_EMIT textCopied(text);
+}
+
+void ChatTextView::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    if (hovered) {
+        hovered.reset();
+        unsetCursor();
+        QWidget::update(viewport.textArea());
+    }
+}
+
+void ChatTextView::forgetPointerWords()
+{
+    hovered.reset();
+    selected.clear();
+    selecting = false;
+    unsetCursor();
 }
 
 void ChatTextView::paintMatches(QPainter &painter, const Transcript::PlacedWord &word, qsizetype line,

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "chat/Transcript.h"
+#include "chat/TranscriptLinks.h"
 #include "chat/TranscriptSearch.h"
+#include "chat/TranscriptSelection.h"
 #include "chat/TranscriptViewport.h"
 
 #include <QElapsedTimer>
@@ -10,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QScrollBar;
@@ -56,9 +59,22 @@ public:
     void openFindBar();
     FindBar *findBar() const { return findPanel; }
 
+    // Links and selection: the pointer over a link shows the hand and paints the link in the
+    // theme's link colour; a press on it goes to the handler, which returns false when the press
+    // is a press on text after all. Dragging over text selects it; the release copies it.
+    using LinkHandler = std::function<bool(const LinkTarget &link, bool leftButton)>;
+    void setLinkHandler(LinkHandler handler) { pressedLink = std::move(handler); }
+    // Inactive links are found and painted, but a press on them does nothing.
+    void setLinksActive(bool active) { linksActive = active; }
+    const std::optional<TranscriptLink> &linkUnderPointer() const { return hovered; }
+    const TranscriptSelection &selection() const { return selected; }
+    bool isSelecting() const { return selecting; }
+
 Q_SIGNALS:
     // The find bar was closed: the keyboard focus may go back to the chat.
     void findClosed();
+    // The selected text went to the clipboard.
+    void textCopied(const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -66,6 +82,11 @@ protected:
     void showEvent(QShowEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     // Shortest time between two paints caused by new lines (about thirty a second): a flood
@@ -90,6 +111,15 @@ private:
     void paintMatches(QPainter &painter, const Transcript::PlacedWord &word, qsizetype line, const char *lineStart,
                       int y, const Transcript::Look &look);
     void placeFindBar();
+    // The visible word under a point whose cell holds it with inset pixels to spare on the left
+    // and trailingInset on the right; -1 for none.
+    qsizetype visibleWordAt(QPoint point, int inset, int trailingInset) const;
+    void findLink(QPoint point);
+    // Draws the selected part of a word in the selection colours.
+    void paintSelection(QPainter &painter, const Transcript::PlacedWord &word, int y, const Transcript::Look &look);
+    void copySelection();
+    // Words changed under the pointer (cleared, dropped, a new theme): no link, no selection.
+    void forgetPointerWords();
 
     TranscriptViewport viewport;
     QScrollBar *bar;
@@ -108,6 +138,11 @@ private:
     QList<TextMatch> found;
     int current = -1;
     FindBar *findPanel = nullptr;
+    LinkHandler pressedLink;
+    bool linksActive = true;
+    std::optional<TranscriptLink> hovered;
+    TranscriptSelection selected{viewport.transcript()};
+    bool selecting = false;
 };
 
 } // namespace halyx

@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "app/Client.h"
+#include "app/LinkActions.h"
 #include "base/StatusLog.h"
 #include "chat/ChatWindow.h"
 #include "chat/Identity.h"
@@ -100,6 +101,9 @@ MainWindow::MainWindow(Client &owner, QWidget *parent)
         connect(view, &ChatWindowView::menuRequested, this, [this, view](ChatWindow *chat, const QPoint &at, bool above) {
             chatPopup->popup(chat, view->selectedNicks(), at, above);
         });
+        view->transcriptView()->setLinkHandler([this, window](const LinkTarget &link, bool leftButton) {
+            return client.linkActions().press(window, link, leftButton);
+        });
         return view;
     });
     splitter->addWidget(windowPicker);
@@ -193,7 +197,7 @@ void MainWindow::fitPickerWidth()
 namespace {
 
 // The status chat view takes the place of the "Message of the Day" placeholder page.
-void placeStatusChat(QTabWidget &serverInfo, Transcript &statusChat)
+ChatTextView *placeStatusChat(QTabWidget &serverInfo, Transcript &statusChat)
 {
     const QString caption = QStringLiteral("Message of the Day");
     for (int index = 0; index < serverInfo.count(); ++index) {
@@ -208,8 +212,9 @@ void placeStatusChat(QTabWidget &serverInfo, Transcript &statusChat)
         serverInfo.insertTab(index, view, caption);
         if (wasCurrent)
             serverInfo.setCurrentIndex(index);
-        return;
+        return view;
     }
+    return nullptr;
 }
 
 } // namespace
@@ -234,7 +239,10 @@ QWidget *MainWindow::buildSettingsGroup()
     serverInfo->addTab(new RawDataPage(client, serverInfo), QStringLiteral("Raw Data"));
     settingsGroup->addTab(serverInfo,
                           QStringLiteral("Server Info"));
-    placeStatusChat(*serverInfo, client.statusChat());
+    if (ChatTextView *statusView = placeStatusChat(*serverInfo, client.statusChat()))
+        statusView->setLinkHandler([this](const LinkTarget &link, bool leftButton) {
+            return client.linkActions().press(nullptr, link, leftButton);
+        });
     settingsGroup->addTab(new SoundPage(client.sounds(), client.settings(), settingsGroup), QStringLiteral("Sound"));
     misc = new MiscPage(client, settingsGroup);
     settingsGroup->addTab(misc, QStringLiteral("Misc"));

@@ -7,14 +7,19 @@
 #include "ui/FormatMarks.h"
 #include "ui/FormatTextEdit.h"
 #include "ui/Icons.h"
+#include "tools/BrowserLink.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -130,9 +135,51 @@ MiscPage::MiscPage(Client &owner, QWidget *parent)
     auto *left = new QVBoxLayout;
     left->addWidget(box, 2);
     left->addWidget(chats, 1);
+    left->addWidget(buildBrowserBox());
     page->addLayout(left, 1);
     page->addWidget(aliasBox, 2);
     refreshPosters();
+}
+
+QWidget *MiscPage::buildBrowserBox()
+{
+    auto *box = new QGroupBox(QStringLiteral("Web Browser:"), this);
+    defaultBrowser = new QRadioButton(QStringLiteral("Use Default Browser"), box);
+    defaultBrowser->setToolTip(QStringLiteral("Links open in the browser the desktop is set to use"));
+    otherBrowser = new QRadioButton(QStringLiteral("Use this Instead..."), box);
+    otherBrowser->setToolTip(QStringLiteral("Links open in this program, given the address as its one argument"));
+    browserPath = new QLineEdit(BrowserLink::overrideProgram(client.settings()), box);
+    browserPath->setObjectName(QStringLiteral("browserpath"));
+    browserPath->setPlaceholderText(QStringLiteral("The browser program's path"));
+    auto *find = new QPushButton(QStringLiteral("Find"), box);
+    (client.settings().browserOverride ? otherBrowser : defaultBrowser)->setChecked(true);
+    browserPath->setEnabled(client.settings().browserOverride);
+    find->setEnabled(client.settings().browserOverride);
+
+    connect(otherBrowser, &QRadioButton::toggled, this, [this, find](bool on) {
+        client.settings().browserOverride = on;
+        browserPath->setEnabled(on);
+        find->setEnabled(on);
+    });
+    connect(browserPath, &QLineEdit::textChanged, this,
+            [this](const QString &path) { client.settings().browserPath = path.trimmed(); });
+    connect(find, &QPushButton::clicked, this, [this] {
+        auto *dialog = new QFileDialog(this, QStringLiteral("Find Web Browser"), client.folder().path(),
+                                       QStringLiteral("Program Executables (*)"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &file) { browserPath->setText(file); });
+        dialog->open();
+    });
+
+    auto *pathRow = new QHBoxLayout;
+    pathRow->addWidget(browserPath, 1);
+    pathRow->addWidget(find);
+    auto *layout = new QVBoxLayout(box);
+    layout->addWidget(defaultBrowser);
+    layout->addWidget(otherBrowser);
+    layout->addLayout(pathRow);
+    return box;
 }
 
 void MiscPage::refreshPosters()

@@ -3,6 +3,8 @@
 #include <QWidget>
 
 class QCheckBox;
+class QLineEdit;
+class QRadioButton;
 class QListWidget;
 class QToolButton;
 class QPlainTextEdit;
@@ -28,6 +30,9 @@ public:
     QCheckBox *timeStampsBox() const { return timeStamps; }
     QSpinBox *chatLinesBox() const { return chatLines; }
     QPlainTextEdit *aliasEditor() const { return aliasText; }
+    QRadioButton *defaultBrowserButton() const { return defaultBrowser; }
+    QRadioButton *otherBrowserButton() const { return otherBrowser; }
+    QLineEdit *browserPathField() const { return browserPath; }
 
     // Re-reads the posters folder and selects the current poster (or the first file).
     void refreshPosters();
@@ -40,6 +45,8 @@ private:
     void choosePoster();
     void showFrameColour();
     void showAliases();
+    // The "Web Browser:" group: the desktop's browser or a program of the user's choice.
+    QWidget *buildBrowserBox();
 
     Client &client;
     QListWidget *posters = nullptr;
@@ -50,6 +57,9 @@ private:
     QCheckBox *timeStamps = nullptr;
     QSpinBox *chatLines = nullptr;
     QPlainTextEdit *aliasText = nullptr;
+    QRadioButton *defaultBrowser = nullptr;
+    QRadioButton *otherBrowser = nullptr;
+    QLineEdit *browserPath = nullptr;
 };
 
 } // namespace halyx
