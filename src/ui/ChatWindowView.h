@@ -51,6 +51,7 @@ private:
     QWidget *buildChatSide(QWidget *parent);
     QPushButton *buildControlButton(QWidget *parent);
     void showMenu();
+    void applyEntryAndListLooks();
 
     ChatWindow &chat;
     WindowList &windows;
