@@ -2,11 +2,14 @@
 // theme's colours where they belong, and the preview's right button picks colours.
 #include "app/Client.h"
 #include "app/ThemeEditor.h"
+#include "chat/ChatWindow.h"
 #include "chat/Transcript.h"
+#include "chat/WindowList.h"
 #include "support/ClientFixture.h"
 #include "themes/Colour.h"
 #include "ui/ChatEntry.h"
 #include "ui/ChatTextView.h"
+#include "ui/ChatWindowView.h"
 #include "ui/ColourPalette.h"
 #include "ui/NickListView.h"
 #include "ui/ThemePreview.h"
@@ -272,6 +275,24 @@ private Q_SLOTS:
         slider->setValue(999);
         QCOMPARE(slider->value(), 300);
         QCOMPARE(shown.page->editor().theme().margins.left, 300);
+    }
+
+    void anOpenChatTakesItsNewThemeWholeAtOnce()
+    {
+        Shown shown;
+        ChatWindow *chat = shown.client().windows().createChannel(QStringLiteral("#party"));
+        ChatWindowView view(*chat, shown.client().windows());
+        ThemeEditor &editor = shown.page->editor();
+        editor.createNew();
+        QVERIFY(editor.setNumber(QStringLiteral("List BackColor"), 0x123456));
+        QVERIFY(editor.setNumber(QStringLiteral("Text Entry BackColor"), 0x654321));
+        QVERIFY(editor.setNumber(QStringLiteral("Text Entry Font Size"), 20));
+        QVERIFY(editor.saveAs(QStringLiteral("Party")));
+        const int entryHeight = view.entryLine()->height();
+        QVERIFY(editor.addUse(UsesTable::UseKind::Channel, QStringLiteral("#party")));
+        QCOMPARE(view.nickListView()->look().backColour, 0x123456);
+        QCOMPARE(view.entryLine()->palette().color(QPalette::Base), Colours::toQColor(0x654321));
+        QVERIFY(view.entryLine()->height() > entryHeight);
     }
 
     void usesPanelAddsAndDeletes()
