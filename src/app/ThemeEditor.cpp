@@ -47,7 +47,11 @@ void ThemeEditor::takeTheme(Theme theme)
 void ThemeEditor::open(const QString &name)
 {
     close();
-    takeTheme(ThemeFile::read(client.folder(), name));
+    // Names are matched without case (the settings keep them in lower case); the editor shows
+    // and saves under the name the file really has.
+    const QString path = ThemeFile::pathFor(client.folder(), name);
+    const bool onDisk = name != Theme::newThemeName() && !path.isEmpty() && QFileInfo::exists(path);
+    takeTheme(ThemeFile::read(client.folder(), onDisk ? themeNameForFile(path) : name));
 }
 
 void ThemeEditor::close()

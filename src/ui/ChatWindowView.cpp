@@ -4,7 +4,6 @@
 #include "chat/NickList.h"
 #include "chat/Transcript.h"
 #include "chat/WindowList.h"
-#include "themes/Colour.h"
 #include "ui/ChatTextView.h"
 #include "ui/ElidedLabel.h"
 #include "ui/FittingSplitter.h"

@@ -457,8 +457,10 @@ void ThemesPage::chooseSaveFile()
 {
     if (!themes->isOpen())
         return;
+    // The reserved new-theme name can't be saved under: a new theme starts without a name.
+    const QString suggested = themes->themeName() == Theme::newThemeName() ? QString() : themes->themeName();
     auto *chooser = new QFileDialog(this, QStringLiteral("Save Theme"),
-                                    client.folder().filePath(ThemeFile::folderName()) + themes->themeName(), fileFilter);
+                                    client.folder().filePath(ThemeFile::folderName()) + suggested, fileFilter);
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     chooser->setAcceptMode(QFileDialog::AcceptSave);
     connect(chooser, &QFileDialog::fileSelected, this, [this](const QString &file) { themes->saveAs(file); });

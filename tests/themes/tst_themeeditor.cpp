@@ -314,6 +314,7 @@ private Q_SLOTS:
         ThemeEditor editor(present.client());
         QVERIFY(editor.isOpen());
         QCOMPARE(editor.theme().author, QStringLiteral("Sea"));
+        QCOMPARE(editor.themeName(), QStringLiteral("Ocean"));
     }
 
     void usesAreListedAddedMovedAndDeleted()
