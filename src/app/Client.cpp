@@ -50,6 +50,7 @@
 #include "tools/IrcLink.h"
 #include "tools/RecentServers.h"
 #include "tools/ServerTree.h"
+#include "themes/ThemeFile.h"
 #include "tools/MenuMods.h"
 
 #include <QFileInfo>
@@ -394,7 +395,9 @@ void Client::startUp()
     const bool scriptFound = QFileInfo::exists(scriptLibrary->scriptsFolder() + scriptFile);
     if (!scriptFound)
         values.scriptingDisabled = true;
-    if (!QFileInfo::exists(programFolder.filePath(QStringLiteral("themes/") + values.editorTheme + QStringLiteral(".hth"))))
+    // The name is kept in lower case; the file may be named in any case.
+    const QString editorThemeFile = ThemeFile::pathFor(programFolder, values.editorTheme);
+    if (editorThemeFile.isEmpty() || !QFileInfo::exists(editorThemeFile))
         values.editorTheme.clear();
 
     scriptLibrary->createStarterObjects();

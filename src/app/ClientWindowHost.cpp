@@ -31,6 +31,11 @@ QString ClientWindowHost::logFolder() const
 
 Theme ClientWindowHost::themeFor(ChatKind kind, const QString &name) const
 {
+    return chooseTheme(client, kind, name);
+}
+
+Theme ClientWindowHost::chooseTheme(const Client &client, ChatKind kind, const QString &name)
+{
     const UsesTable uses(client.settings().themeUses);
     if (uses.rows().isEmpty())
         return Theme::newTheme();

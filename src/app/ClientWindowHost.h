@@ -18,6 +18,8 @@ public:
     QString leaveMessage() const override;
     QString logFolder() const override;
     Theme themeFor(ChatKind kind, const QString &name) const override;
+    // The theme the uses table gives a chat now (the built-in new theme while the table is empty).
+    static Theme chooseTheme(const Client &client, ChatKind kind, const QString &name);
     bool showTimeStamps() const override;
     QDateTime now() const override;
 

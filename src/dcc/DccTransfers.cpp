@@ -64,6 +64,7 @@ DccTransfers::DccTransfers(DccServices &dccServices, DccPorts &dccPorts, Setting
     , settings(values)
     , prompts(userPrompts)
     , receivedFolder(withSlash(programFolder) + QStringLiteral("Received Files/"))
+    , themesFolder(withSlash(programFolder) + QStringLiteral("themes/"))
 {
     outTimer.setInterval(tickMs);
     inTimer.setInterval(tickMs);
@@ -321,8 +322,11 @@ void DccTransfers::fileOffered(const DccRequest &request)
                               + offer->name + u')');
         return;
     }
-    const QString folder = defaultSaveFolder(name);
-    settings.fileSaveFolder = folder;
+    // A theme and its picture belong in the themes folder, where the editor and the chats find
+    // them; the folder remembered for other files stays as it is.
+    const QString folder = theme ? themesFolder : defaultSaveFolder(name);
+    if (!theme)
+        settings.fileSaveFolder = folder;
     if (action == FileOfferAction::GetWithoutPrompt) {
         startReceiving(request.nick, name, folder, offer->size, offer->address, offer->port, 0);
         return;
@@ -337,11 +341,16 @@ void DccTransfers::answerOffer(const DccRequest &request, const QString &name, b
     const QString nick = request.nick;
     const QString userHost = request.userHost;
     prompts.askReceiveFile(FileOfferQuestion{nick, name, size, theme, folder},
-                           [this, nick, userHost, name, size, address, port](const FileOfferAnswer &reply) {
+                           [this, nick, userHost, name, size, address, port, theme, folder](const FileOfferAnswer &reply) {
         asking = false;
-        const QString saveFolder = withSlash(reply.folder.isEmpty() ? settings.fileSaveFolder : reply.folder);
+        const QString saveFolder = withSlash(reply.folder.isEmpty() ? folder : reply.folder);
         const qint64 existing = QFileInfo(saveFolder + name).isFile() ? QFileInfo(saveFolder + name).size() : 0;
-        switch (reply.choice) {
+        // A theme of the same name is another theme, never the start of this one: it is kept,
+        // and the new one is saved beside it as "name (1)".
+        FileOfferAnswer::Choice choice = reply.choice;
+        if (theme && choice == FileOfferAnswer::Choice::Resume)
+            choice = FileOfferAnswer::Choice::Accept;
+        switch (choice) {
         case FileOfferAnswer::Choice::Resume:
             settings.fileSaveFolder = saveFolder;
             if (existing > 0 && existing < size) {
@@ -358,7 +367,8 @@ void DccTransfers::answerOffer(const DccRequest &request, const QString &name, b
             startReceiving(nick, name, saveFolder, size, address, port, 0);
             break;
         case FileOfferAnswer::Choice::Accept:
-            settings.fileSaveFolder = saveFolder;
+            if (!theme)
+                settings.fileSaveFolder = saveFolder;
             startReceiving(nick, name, saveFolder, size, address, port, 0);
             break;
         case FileOfferAnswer::Choice::IgnoreUser:

@@ -114,6 +114,7 @@ private:
     Settings &settings;
     Prompts &prompts;
     QString receivedFolder;
+    QString themesFolder;
     std::function<QString(const QString &)> saveFolderFor;
     TransferRows sending{TransferRows::Direction::Sending};
     TransferRows receiving{TransferRows::Direction::Receiving};

@@ -105,8 +105,7 @@ void readPicture(const IniFile &file, const ProgramFolder &folder, Theme &theme)
     picture.name = file.readString(IMAGES, QStringLiteral("tilename"), QStringLiteral("l"));
     if (!picture.on)
         return;
-    if (isSafePictureName(picture.name))
-        picture.image = QImage(findIgnoringCase(folder.filePath(ThemeFile::folderName()), picture.name));
+    picture.image = ThemeFile::loadPicture(folder, picture.name);
     if (picture.image.isNull()) {
         theme.errors << QStringLiteral("THEME ERROR - Can't find %1 for Background.").arg(picture.name);
         picture.name.clear();
@@ -216,6 +215,19 @@ QString ThemeFile::pathFor(const ProgramFolder &folder, const QString &name)
     if (!isValidName(name))
         return QString();
     return findIgnoringCase(folder.filePath(folderName()), name + extension());
+}
+
+QString ThemeFile::picturePath(const ProgramFolder &folder, const QString &pictureName)
+{
+    if (!isSafePictureName(pictureName))
+        return QString();
+    return findIgnoringCase(folder.filePath(folderName()), pictureName);
+}
+
+QImage ThemeFile::loadPicture(const ProgramFolder &folder, const QString &pictureName)
+{
+    const QString path = picturePath(folder, pictureName);
+    return path.isEmpty() ? QImage() : QImage(path);
 }
 
 Theme ThemeFile::read(const ProgramFolder &folder, const QString &name)

@@ -23,6 +23,12 @@ public:
     // preferred), or an empty string for a name that is not valid.
     static QString pathFor(const ProgramFolder &folder, const QString &name);
 
+    // The path of a background picture in the themes folder (matched without letter case), or an
+    // empty string for a name that would reach outside the folder.
+    static QString picturePath(const ProgramFolder &folder, const QString &pictureName);
+    // Loads a background picture; a null image when it can't be read or the name is not allowed.
+    static QImage loadPicture(const ProgramFolder &folder, const QString &pictureName);
+
     // Reads a theme. "NewTheme1" yields the built-in new-theme values without a file. A missing
     // file reads as one with no keys (every value its default, no error). Fonts whose names can't
     // be used and a background picture that can't be opened are recorded in Theme::errors.

@@ -27,7 +27,24 @@ public:
 
     static QString marker(ChatKind kind);
 
+    // What the theme editor offers to add: a kind's default, or one named chat.
+    enum class UseKind { ChannelDefault, PrivateDefault, DccDefault, Channel, PrivateChat, DccChat };
+    static bool needsArgument(UseKind kind);
+
+    // The theme's uses as the editor lists them ("Channel Default", "Channel #x", "Private Default",
+    // "Private: nick", "DCC Default", "DCC: nick"), from the first row that belongs to the theme.
+    QStringList usesShown(const QString &themeName) const;
+    // Gives the theme a use, taking it away from whichever theme held it before. False (and no
+    // change) when the kind needs a channel or nickname and argument is empty after trimming.
+    bool addUse(const QString &themeName, UseKind kind, const QString &argument);
+    // Removes a use listed by usesShown() from the theme's row. Defaults are not removed this way
+    // (they move by giving the default to another theme): false, and the table is unchanged.
+    bool deleteUse(const QString &themeName, const QString &shown);
+
 private:
+    // Index of the theme's row (its text before the first comma equals the lower-cased name), or -1.
+    int rowOf(const QString &themeName) const;
+
     QStringList tableRows;
 };
 

@@ -1,5 +1,7 @@
 #include "ui/ChatEntry.h"
 
+#include "themes/Colour.h"
+
 #include "ui/TypingMap.h"
 
 #include <QKeyEvent>
@@ -21,6 +23,17 @@ ChatEntry::ChatEntry(QWidget *parent)
 
 // One line of the entry's own font (at least the classic 20 pixels), so a large theme font keeps
 // its descenders.
+void ChatEntry::setLook(const EntryLook &look)
+{
+    setFont(look.font());
+    // As high as one line of the theme's entry font, so large fonts are not cut off.
+    setFixedHeight(sizeHint().height());
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, Colours::toQColor(look.backColour));
+    colours.setColor(QPalette::Text, Colours::toQColor(look.textColour));
+    setPalette(colours);
+}
+
 QSize ChatEntry::sizeHint() const
 {
     const QFontMetrics metrics(font());

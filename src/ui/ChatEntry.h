@@ -2,6 +2,7 @@
 
 #include "base/InputHistory.h"
 #include "chat/TabCompletion.h"
+#include "themes/Theme.h"
 
 #include <QPlainTextEdit>
 
@@ -28,6 +29,9 @@ public:
     void setCompletionSources(Candidates nicknames, Candidates channels);
     // The lines a pasted text would send (empty lines are never sent).
     static int linesToSend(const QString &text);
+
+    // The theme's font and colours; the entry is as high as one line of its font.
+    void setLook(const EntryLook &look);
 
     QString text() const { return toPlainText(); }
     const InputHistory &history() const { return sent; }

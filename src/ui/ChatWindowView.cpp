@@ -4,7 +4,6 @@
 #include "chat/NickList.h"
 #include "chat/Transcript.h"
 #include "chat/WindowList.h"
-#include "themes/Colour.h"
 #include "ui/ChatTextView.h"
 #include "ui/ElidedLabel.h"
 #include "ui/FittingSplitter.h"
@@ -115,16 +114,19 @@ ChatWindowView::ChatWindowView(ChatWindow &window, WindowList &windowList, QWidg
         connect(nicks, &QAbstractItemView::doubleClicked, this, &ChatWindowView::openPrivateChatWith);
     }
     connect(transcript, &ChatTextView::findClosed, this, &ChatWindowView::focusEntry);
-    const EntryLook &look = chat.transcript().theme().entry;
-    entry->setFont(look.font());
-    // As high as one line of the theme's entry font, so large fonts are not cut off.
-    entry->setFixedHeight(entry->sizeHint().height());
+    applyEntryAndListLooks();
+    // A chat may be given another theme while open (the uses table changed).
+    connect(&chat.transcript(), &Transcript::themeChanged, this, &ChatWindowView::applyEntryAndListLooks);
+}
+
+void ChatWindowView::applyEntryAndListLooks()
+{
+    const Theme &theme = chat.transcript().theme();
+    entry->setLook(theme.entry);
     if (!chat.isChannel())
         control->setFixedHeight(entry->height());
-    QPalette entryColours = entry->palette();
-    entryColours.setColor(QPalette::Base, Colours::toQColor(look.backColour));
-    entryColours.setColor(QPalette::Text, Colours::toQColor(look.textColour));
-    entry->setPalette(entryColours);
+    if (nicks)
+        nicks->setLook(theme.nickList);
 }
 
 QWidget *ChatWindowView::buildChatSide(QWidget *parent)

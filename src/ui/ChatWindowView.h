@@ -56,6 +56,7 @@ private:
     QWidget *buildChatSide(QWidget *parent);
     QPushButton *buildControlButton(QWidget *parent);
     void openPrivateChatWith(const QModelIndex &index);
+    void applyEntryAndListLooks();
 
     ChatWindow &chat;
     WindowList &windows;

@@ -30,6 +30,7 @@
 #include "ui/ScriptingPage.h"
 #include "ui/ServersPage.h"
 #include "ui/SoundPage.h"
+#include "ui/ThemesPage.h"
 #include "ui/WindowPicker.h"
 #include "ui/YouPage.h"
 
@@ -231,7 +232,7 @@ QWidget *MainWindow::buildSettingsGroup()
     settingsGroup->addTab(new ServersPage(client, settingsGroup), QStringLiteral("Servers"));
     you = new YouPage(client, settingsGroup);
     settingsGroup->addTab(you, QStringLiteral("You"));
-    emptyPage(QStringLiteral("Themes"));
+    settingsGroup->addTab(new ThemesPage(client, settingsGroup), QStringLiteral("Themes"));
     settingsGroup->addTab(new ScriptingPage(client.scripts(), settingsGroup), QStringLiteral("Scripting"));
     settingsGroup->addTab(new NotifyPage(client, settingsGroup), QStringLiteral("Notify List"));
     settingsGroup->addTab(new IgnorePage(client, settingsGroup), QStringLiteral("Ignore"));

@@ -67,9 +67,18 @@ NickListView::NickListView(NickList &members, const NickListLook &look, QWidget 
     setUniformItemSizes(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLook(look);
+}
+
+void NickListView::setLook(const NickListLook &look)
+{
+    colours = look;
     QPalette background = palette();
     background.setColor(QPalette::Base, Colours::toQColor(look.backColour));
     setPalette(background);
+    // Rows are sized by the delegate from the look; uniform sizes are cached until told.
+    scheduleDelayedItemsLayout();
+    viewport()->update();
 }
 
 void NickListView::setOwnNickname(const QString &nick)

@@ -17,6 +17,8 @@ public:
     NickListView(NickList &members, const NickListLook &look, QWidget *parent = nullptr);
 
     const NickListLook &look() const { return colours; }
+    // Takes another look: colours, font and row height.
+    void setLook(const NickListLook &look);
     // The user's own nick, drawn in the "me" colour.
     void setOwnNickname(const QString &nick);
     QString ownNickname() const { return ownNick; }
