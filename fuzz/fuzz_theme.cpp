@@ -1,0 +1,38 @@
+// Theme files, which users hand each other (and receive by DCC): ThemeFile::read of any bytes,
+// then the property that a theme written by the program reads back as the same theme.
+
+#include "FuzzSupport.h"
+
+#include "base/ProgramFolder.h"
+#include "themes/ThemeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace halyx;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    fuzz::startApplication();
+    static QTemporaryDir directory;
+    const ProgramFolder folder(directory.path());
+    QDir(directory.path()).mkpath(QStringLiteral("themes"));
+    {
+        QFile file(directory.filePath(QStringLiteral("themes/shared.hth")));
+        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(fuzz::bytesOf(data, size));
+    }
+    Theme received = ThemeFile::read(folder, QStringLiteral("shared"));
+    (void)received.errorText();
+
+    received.name = QStringLiteral("written");
+    QString error;
+    FUZZ_CHECK(ThemeFile::write(folder, received, &error));
+    Theme back = ThemeFile::read(folder, QStringLiteral("written"));
+    // Problems are found again on every read; they are no part of the values kept.
+    received.errors.clear();
+    back.errors.clear();
+    FUZZ_CHECK(back == received);
+    return 0;
+}
