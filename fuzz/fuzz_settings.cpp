@@ -1,6 +1,7 @@
 // The settings file as the program reads it: the sectioned reader (IniFile) and every value
 // Settings::read takes from it. Properties: every value the reader found reads back equal after
-// the reader wrote it, and settings the program wrote read back as the same settings.
+// the reader wrote it (line breaks inside a value become blanks), and settings the program wrote
+// read back as the same settings.
 
 #include "FuzzSupport.h"
 
@@ -43,10 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (const QString &key : original.keys(section))
             copy.writeString(section, key, original.readString(section, key, QString()));
     const IniFile back = readBack(path, copy);
+    // (A value's line breaks are written as blanks, so a CR inside a line cannot start a line
+    // for another reader; everything else is kept exactly.)
     for (const QString &section : original.sections())
-        for (const QString &key : original.keys(section))
-            FUZZ_CHECK(back.readString(section, key, QStringLiteral("<absent>"))
-                       == original.readString(section, key, QStringLiteral("<absent>")));
+        for (const QString &key : original.keys(section)) {
+            const QString read = original.readString(section, key, QString());
+            FUZZ_CHECK(copy.readString(section, key, QString()) == QString(read).replace(u'\r', u' '));
+            FUZZ_CHECK(back.readString(section, key, QStringLiteral("<absent>")) == copy.readString(section, key, QString()));
+        }
 
     // What the program writes at shutdown it reads back unchanged at the next start.
     const QString programFolder = folder.path() + u'/';

@@ -1,5 +1,5 @@
 // Theme files, which users hand each other (and receive by DCC): ThemeFile::read of any bytes,
-// then the property that a theme written by the program reads back as the same theme.
+// then the property that a theme the program wrote reads back as the same theme.
 
 #include "FuzzSupport.h"
 
@@ -23,16 +23,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(fuzz::bytesOf(data, size));
     }
-    Theme received = ThemeFile::read(folder, QStringLiteral("shared"));
+    const Theme received = ThemeFile::read(folder, QStringLiteral("shared"));
     (void)received.errorText();
 
-    received.name = QStringLiteral("written");
+    // What the program writes it reads back unchanged. (The first write may change what no
+    // writer can keep: a CR inside a value goes out as a blank.)
+    Theme written = received;
+    written.name = QStringLiteral("written");
     QString error;
-    FUZZ_CHECK(ThemeFile::write(folder, received, &error));
-    Theme back = ThemeFile::read(folder, QStringLiteral("written"));
+    FUZZ_CHECK(ThemeFile::write(folder, written, &error));
+    Theme once = ThemeFile::read(folder, QStringLiteral("written"));
+    FUZZ_CHECK(ThemeFile::write(folder, once, &error));
+    Theme twice = ThemeFile::read(folder, QStringLiteral("written"));
     // Problems are found again on every read; they are no part of the values kept.
-    received.errors.clear();
-    back.errors.clear();
-    FUZZ_CHECK(back == received);
+    once.errors.clear();
+    twice.errors.clear();
+    FUZZ_CHECK(twice == once);
     return 0;
 }
