@@ -86,9 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
     }
 
-    // A script the program writes reads back the same.
-    const QList<ScriptEntry> entries = ScriptFile::read(library.scriptsFolder() + QStringLiteral("shared.sct"));
+    // A script the program wrote reads back the same. (The first write may change what no
+    // writer keeps: a CR inside a name goes out as a blank.)
+    const QList<ScriptEntry> received = ScriptFile::read(library.scriptsFolder() + QStringLiteral("shared.sct"));
     const QString written = library.scriptsFolder() + QStringLiteral("written.sct");
+    FUZZ_CHECK(ScriptFile::write(written, received));
+    const QList<ScriptEntry> entries = ScriptFile::read(written);
+    FUZZ_CHECK(entries.size() == received.size());
     FUZZ_CHECK(ScriptFile::write(written, entries));
     FUZZ_CHECK(ScriptFile::read(written) == entries);
     for (const ScriptEntry &entry : entries)
