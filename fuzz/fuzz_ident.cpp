@@ -4,6 +4,7 @@
 
 #include "FuzzSupport.h"
 
+#include "net/IdentReply.h"
 #include "net/IdentResponder.h"
 #include "net/WireLine.h"
 
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (lineEnd >= 0)
         received.truncate(lineEnd);
     const QString request = WireLine::decode(received).trimmed();
-    const QString reply = IdentResponder::replyTo(request, QStringLiteral("halyx"));
+    const QString reply = IdentReply::to(request, QStringLiteral("halyx"));
     const QByteArray wire = WireLine::encode(reply);
     FUZZ_CHECK(wire.size() <= WireLine::maxBytes);
     FUZZ_CHECK(wire.indexOf('\n') == wire.size() - 1 && wire.indexOf('\r') == wire.size() - 2);

@@ -20,6 +20,9 @@ namespace halyx {
 
 namespace {
 
+// An alias's expanded line is at most this long (far beyond any protocol line or paste).
+constexpr qsizetype maxAliasLength = 64 * 1024;
+
 struct Context
 {
     ChatWindow *chat;

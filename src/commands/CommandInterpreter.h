@@ -15,8 +15,6 @@ class CommandInterpreter
 public:
     // Alias calls nest at most this deep, so an alias that calls itself cannot run away.
     static constexpr int maxAliasDepth = 10;
-    // An alias's expanded line is at most this long (far beyond any protocol line or paste).
-    static constexpr qsizetype maxAliasLength = 64 * 1024;
 
     explicit CommandInterpreter(CommandHost &commandHost) : host(commandHost) {}
 

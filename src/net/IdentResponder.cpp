@@ -1,11 +1,11 @@
 #include "net/IdentResponder.h"
 
+#include "net/IdentReply.h"
 #include "net/WireLine.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <algorithm>
 
 namespace halyx {
 
@@ -75,25 +75,6 @@ void IdentResponder::accept()
     }
 }
 
-QString IdentResponder::replyTo(const QString &request, const QString &userName)
-{
-    // The request names two ports, "<port on our side> , <port on the server's side>". Anything
-    // else gets the protocol's error reply, and nothing of what the asker sent is echoed.
-    const QStringList ports = request.split(u',');
-    const auto isPort = [](const QString &text) {
-        const QString digits = text.trimmed();
-        if (digits.isEmpty() || digits.size() > 5
-            || !std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-            return false;
-        const int port = digits.toInt();
-        return port >= 1 && port <= 65535;
-    };
-    if (ports.size() != 2 || !isPort(ports.at(0)) || !isPort(ports.at(1)))
-        return QStringLiteral("0 , 0 : ERROR : INVALID-PORT");
-    return ports.at(0).trimmed() + QStringLiteral(" , ") + ports.at(1).trimmed() + QStringLiteral(" : USERID : UNIX : ")
-           + userName;
-}
-
 void IdentResponder::answer(QTcpSocket *client)
 {
     // The request is one short line; wait for its end (or enough bytes), but no more than that.
@@ -103,7 +84,7 @@ void IdentResponder::answer(QTcpSocket *client)
     received.truncate(received.indexOf('\n') < 0 ? received.size() : received.indexOf('\n'));
     const QString request = WireLine::decode(received).trimmed();
     Q_EMIT requestReceived(request);
-    const QString reply = replyTo(request, name);
+    const QString reply = IdentReply::to(request, name);
     Q_EMIT replySent(reply);
     client->write(WireLine::encode(reply));
     client->disconnectFromHost();

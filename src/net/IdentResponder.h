@@ -31,10 +31,6 @@ public:
     void close();
     bool isListening() const;
 
-    // The answer to one request line (without its line end): the user name for a valid port
-    // pair, the protocol's error reply for anything else.
-    static QString replyTo(const QString &request, const QString &userName);
-
 Q_SIGNALS:
     void requestReceived(const QString &request);
     void replySent(const QString &reply);

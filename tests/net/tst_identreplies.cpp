@@ -1,4 +1,4 @@
-#include "net/IdentResponder.h"
+#include "net/IdentReply.h"
 
 #include <QtTest>
 
@@ -30,7 +30,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, request);
         QFETCH(QString, reply);
-        QCOMPARE(IdentResponder::replyTo(request, QStringLiteral("halyx")), reply);
+        QCOMPARE(IdentReply::to(request, QStringLiteral("halyx")), reply);
     }
 };
 
