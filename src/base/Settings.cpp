@@ -43,12 +43,22 @@ constexpr ReplyKeys replyKeys[] = {
 constexpr const char *switchWriteOrder[] = {"xquit", "xleave", "xtime", "xversion", "xping", "xaway"};
 
 // A counted list: the count key holds the highest index; an absent or non-numeric count is an
-// empty list.
+// empty list. A count beyond the highest index the section holds reads no further, so a damaged
+// count ("top=2000000000") cannot make reading run for minutes and fill memory with blanks.
 QStringList readCountedList(const IniFile &file, const QString &section, const QString &countKey,
                             const QString &keyPrefix, bool keepEmpty)
 {
     QStringList entries;
-    const int top = file.readInt(section, countKey, -1);
+    int highestKey = -1;
+    for (const QString &key : file.keys(section)) {
+        if (!key.startsWith(keyPrefix, Qt::CaseInsensitive))
+            continue;
+        bool isNumber = false;
+        const int index = key.mid(keyPrefix.size()).toInt(&isNumber, 10);
+        if (isNumber && index > highestKey)
+            highestKey = index;
+    }
+    const int top = qMin(file.readInt(section, countKey, -1), highestKey);
     for (int n = 0; n <= top; ++n) {
         const QString value = file.readString(section, keyPrefix + QString::number(n), QString());
         if (keepEmpty || !value.isEmpty())

@@ -3,6 +3,8 @@
 #include "base/Logging.h"
 #include "base/TimeText.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 #include <iterator>
 
@@ -16,6 +18,25 @@ QString ChatLog::fileNameFor(const QString &name)
         safe.append(c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 ? QLatin1Char('_') : c);
     if (safe.isEmpty() || safe.startsWith(QLatin1Char('.')))
         safe.prepend(QLatin1Char('_'));
+    // File systems take names of at most 255 bytes; a longer name (a server may allow long
+    // channel names) is cut on a character boundary and told apart from its cousins by a hash
+    // of the whole name, rather than leaving the chat without a log.
+    constexpr qsizetype maxNameBytes = 255 - 4;
+    if (safe.toUtf8().size() > maxNameBytes) {
+        const QString tag = QLatin1Char('-')
+            + QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+        qsizetype bytes = tag.size();
+        qsizetype keep = 0;
+        while (keep < safe.size()) {
+            const qsizetype step = safe.at(keep).isHighSurrogate() && keep + 1 < safe.size() ? 2 : 1;
+            const qsizetype width = safe.mid(keep, step).toUtf8().size();
+            if (bytes + width > maxNameBytes)
+                break;
+            bytes += width;
+            keep += step;
+        }
+        safe = safe.left(keep) + tag;
+    }
     return safe + QStringLiteral(".txt");
 }
 

@@ -20,6 +20,9 @@ namespace halyx {
 
 namespace {
 
+// An alias's expanded line is at most this long (far beyond any protocol line or paste).
+constexpr qsizetype maxAliasLength = 64 * 1024;
+
 struct Context
 {
     ChatWindow *chat;
@@ -436,6 +439,12 @@ void CommandInterpreter::runAlias(ChatWindow *chat, ChatKind kind, const QString
                 ++i;
             } else {
                 expanded += body.at(i);
+            }
+            // An alias that repeats its parameters and calls itself grows its line several
+            // times over at every level; stop it before it takes all memory.
+            if (expanded.size() > maxAliasLength) {
+                host.statusOutput(QStringLiteral("The alias %1 grew too long; it was stopped.").arg(name));
+                return;
             }
         }
         interpret(chat, kind, target, FormatCodes::toWire(expanded), depth + 1);

@@ -1,9 +1,11 @@
 #include "net/IdentResponder.h"
 
+#include "net/IdentReply.h"
 #include "net/WireLine.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
+
 
 namespace halyx {
 
@@ -78,9 +80,11 @@ void IdentResponder::answer(QTcpSocket *client)
     // The request is one short line; wait for its end (or enough bytes), but no more than that.
     if (!client->canReadLine() && client->bytesAvailable() < maxRequestBytes)
         return;
-    const QString request = WireLine::decode(client->read(maxRequestBytes)).trimmed();
+    QByteArray received = client->read(maxRequestBytes);
+    received.truncate(received.indexOf('\n') < 0 ? received.size() : received.indexOf('\n'));
+    const QString request = WireLine::decode(received).trimmed();
     Q_EMIT requestReceived(request);
-    const QString reply = request + QStringLiteral(" : USERID : UNIX : ") + name;
+    const QString reply = IdentReply::to(request, name);
     Q_EMIT replySent(reply);
     client->write(WireLine::encode(reply));
     client->disconnectFromHost();

@@ -29,7 +29,10 @@ void LineCutter::dropOverlongTail()
     // The partial line is what follows the last LF; complete lines before it stay.
     const qsizetype lastLf = buffer.lastIndexOf('\n');
     const qsizetype tailStart = std::max(lastLf + 1, readPos);
-    if (buffer.size() - tailStart <= cap)
+    // A CR at the very end may be the one before the LF still to come, which is no part of the
+    // line: a line of exactly cap bytes whose CR LF arrives split stays, as it does in one piece.
+    const qsizetype allowed = cap + (buffer.endsWith('\r') ? 1 : 0);
+    if (buffer.size() - tailStart <= allowed)
         return;
     buffer.truncate(tailStart);
     scanPos = std::min(scanPos, buffer.size());

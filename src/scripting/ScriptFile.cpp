@@ -22,7 +22,18 @@ ScriptEntry entryFrom(const QString &value)
 QList<ScriptEntry> read(const QString &path)
 {
     const IniFile file(path);
-    const int last = file.readInt(section, QStringLiteral("maxobject"), 0);
+    // Keys missing below the count read as "x" entries, as stored scripts expect; but a damaged
+    // or hostile count ("maxobject=2000000000") must not make loading run for minutes and fill
+    // memory with them, so only a few beyond the highest key present are read.
+    constexpr int maxMissingEntries = 1000;
+    int highestKey = 0;
+    for (const QString &key : file.keys(section)) {
+        bool isNumber = false;
+        const int index = key.toInt(&isNumber, 10);
+        if (isNumber && index > highestKey)
+            highestKey = index;
+    }
+    const int last = qMin(file.readInt(section, QStringLiteral("maxobject"), 0), highestKey + maxMissingEntries);
     QList<ScriptEntry> entries;
     for (int n = 0; n <= last; ++n)
         entries << entryFrom(file.readString(section, QString::number(n), QStringLiteral("x")));

@@ -1,5 +1,7 @@
 #include "tools/IrcLink.h"
 
+#include <algorithm>
+
 #include <QUrl>
 
 namespace halyx {
@@ -28,6 +30,10 @@ std::optional<IrcLink> IrcLink::parse(const QString &text)
     if (!channel.isEmpty() && !channel.startsWith(u'#') && !channel.startsWith(u'&'))
         channel.prepend(u'#');
     if (channel.contains(u' ') || channel.contains(u'/'))
+        return std::nullopt;
+    // A channel name never holds control characters; a link that decodes to one (%00, %07,
+    // %0D...) would join something other than what it shows.
+    if (std::any_of(channel.cbegin(), channel.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; }))
         return std::nullopt;
     link.channel = channel;
     return link;

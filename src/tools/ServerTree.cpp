@@ -94,6 +94,10 @@ void ServerTree::loadText(const QByteArray &text)
         int depth = 0;
         while (depth < line.size() && line.at(depth) == '\t')
             ++depth;
+        // A line of tabs alone names nothing; taken as a node it would be written back as an
+        // empty line, and the next load would hang everything below it elsewhere.
+        if (depth == line.size())
+            continue;
         auto node = std::make_unique<Node>();
         node->text = decodeLine(line.mid(depth));
         Node *raw = node.get();

@@ -42,6 +42,35 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(written.at(2)), logged);
         QVERIFY(!written.at(2).contains('\x1b'));
     }
+
+    void everyNameGetsALogInsideTheFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << QStringLiteral("#linux");
+        QTest::newRow("separators") << QStringLiteral("#a/../../b\\c");
+        QTest::newRow("dots") << QStringLiteral("..");
+        QTest::newRow("control characters") << QStringLiteral("#a\x01\nb");
+        QTest::newRow("long") << QStringLiteral("#") + QString(400, u'x');
+        QTest::newRow("long with wide characters") << QStringLiteral("#") + QString(200, QChar(0x00e9)) + QStringLiteral("😀").repeated(30);
+    }
+    void everyNameGetsALogInsideTheFolder()
+    {
+        QFETCH(QString, name);
+        const TempProgramFolder folder;
+        const QString fileName = ChatLog::fileNameFor(name);
+        QVERIFY(fileName.toUtf8().size() <= 255);
+        QVERIFY(!fileName.contains(u'/'));
+        ChatLog log;
+        QVERIFY(log.start(folder.path(), name, ChatLog::Subject::Channel));
+        log.stop();
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{fileName});
+    }
+
+    void longNamesThatShareABeginningKeepTheirOwnLogs()
+    {
+        const QString common = QStringLiteral("#") + QString(300, u'x');
+        QVERIFY(ChatLog::fileNameFor(common + u'a') != ChatLog::fileNameFor(common + u'b'));
+    }
 };
 
 QTEST_GUILESS_MAIN(ChatLogTest)

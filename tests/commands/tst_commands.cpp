@@ -390,6 +390,18 @@ private Q_SLOTS:
         QVERIFY(chats.host.sent.isEmpty());
     }
 
+    void aliasThatGrowsWithoutEndStops()
+    {
+        // Each level repeats its parameter sixty times: without a bound the fourth level alone
+        // would be a line of gigabytes.
+        Chats chats;
+        chats.host.aliasList << QStringLiteral("/grow /grow ") + QStringLiteral("$1").repeated(60);
+        chats.interpreter.submit(chats.channel, QStringLiteral("/grow abcdefgh"));
+        QCOMPARE(chats.host.status.size(), 1);
+        QVERIFY(chats.host.status.first().contains(QStringLiteral("/grow")));
+        QVERIFY(chats.host.sent.isEmpty());
+    }
+
     void textFilesStopAtTheSecondEmptyLine()
     {
         TempProgramFolder folder;

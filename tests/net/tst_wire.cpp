@@ -18,6 +18,7 @@ private Q_SLOTS:
     void dropsAWholeOverlongLineButKeepsTheNext();
     void encodesSentLines_data();
     void encodesSentLines();
+    void aLineOfExactlyTheCapSurvivesACrLfSplitAcrossReads();
     void choosesPorts_data();
     void choosesPorts();
     void checksPortLists_data();
@@ -99,6 +100,27 @@ void WireTest::dropsAWholeOverlongLineButKeepsTheNext()
         got << *line;
     QCOMPARE(got, (QList<QByteArray>{"short", "next"}));
     QCOMPARE(reports, 1);
+}
+
+void WireTest::aLineOfExactlyTheCapSurvivesACrLfSplitAcrossReads()
+{
+    // However the stream is cut into reads, the same lines come out.
+    for (const QList<QByteArray> &reads : {QList<QByteArray>{"abcd\r\n"}, QList<QByteArray>{"abcd\r", "\n"},
+                                           QList<QByteArray>{"ab", "cd\r", "\nxy\n"}}) {
+        LineCutter cutter(4);
+        QList<QByteArray> got;
+        for (const QByteArray &read : reads) {
+            cutter.append(read);
+            while (auto line = cutter.takeLine())
+                got << *line;
+        }
+        QCOMPARE(got.value(0), QByteArray("abcd"));
+    }
+    // Five bytes before the CR are one too many either way.
+    LineCutter cutter(4);
+    cutter.append("abcde\r");
+    cutter.append("\nok\n");
+    QCOMPARE(cutter.takeLine(), std::optional<QByteArray>("ok"));
 }
 
 void WireTest::encodesSentLines_data()

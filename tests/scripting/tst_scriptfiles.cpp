@@ -95,6 +95,15 @@ private Q_SLOTS:
         QCOMPARE(ScriptFile::read(temp->path() + "scripts/b.sct"), (QList<ScriptEntry>{{"ops", false}, {"", true}}));
     }
 
+    void aHugeCountReadsOnlyWhatTheFileHolds()
+    {
+        temp->writeFile("scripts/huge.sct", "[DATA]\r\nmaxobject=2000000000\r\n0=1,greet\r\n5=0,ops\r\n");
+        const QList<ScriptEntry> entries = ScriptFile::read(temp->path() + "scripts/huge.sct");
+        QVERIFY(entries.size() < 2000);
+        QCOMPARE(entries.value(0), (ScriptEntry{"greet", true}));
+        QCOMPARE(entries.value(5), (ScriptEntry{"ops", false}));
+    }
+
     void createdObjectsHoldTheirDefaults_data()
     {
         QTest::addColumn<int>("type");

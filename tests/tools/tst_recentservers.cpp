@@ -84,6 +84,8 @@ void RecentServersTest::parsesIrcLinks_data()
     QTest::newRow("other scheme") << QStringLiteral("http://irc.example") << false << QString() << 0 << QString();
     QTest::newRow("no host") << QStringLiteral("irc:///#x") << false << QString() << 0 << QString();
     QTest::newRow("bad port") << QStringLiteral("irc://irc.example:99999") << false << QString() << 0 << QString();
+    QTest::newRow("control character in the channel") << QStringLiteral("irc://irc.example/%23a%07b") << false << QString() << 0 << QString();
+    QTest::newRow("line break in the channel") << QStringLiteral("irc://irc.example/a%0D%0AQUIT") << false << QString() << 0 << QString();
 }
 
 void RecentServersTest::parsesIrcLinks()

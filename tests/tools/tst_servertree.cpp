@@ -33,6 +33,7 @@ class ServerTreeTest : public QObject
 private Q_SLOTS:
     void roundTripsItsOwnFileByteForByte();
     void kindsFollowFromStructure();
+    void linesOfTabsAloneAreNoNodes();
     void missingFileGivesABlankList();
     void readsServerEntries();
     void editRules_data();
@@ -76,6 +77,17 @@ void ServerTreeTest::roundTripsItsOwnFileByteForByte()
     unix.replace("\r\n", "\n").replace("Europe", "Europ\xc3\xa9");
     tree.loadText(unix);
     QCOMPARE(tree.serialize(), QByteArray(sample).replace("Europe", "Europ\xc3\xa9"));
+}
+
+void ServerTreeTest::linesOfTabsAloneAreNoNodes()
+{
+    // Taken as a node with no text, the first line would be saved as an empty line, and the
+    // next load would make "Net" the root and its servers folders of their own.
+    tree.loadText("\t\t\r\nSERVER LIST\r\n\tNet\r\n\t\tServer\r\n\t\t\tHOST: h\r\n\t\t\tPORT: 1\r\n\t\r\n");
+    const QByteArray saved = tree.serialize();
+    QCOMPARE(saved, QByteArray("SERVER LIST\r\n\tNet\r\n\t\tServer\r\n\t\t\tHOST: h\r\n\t\t\tPORT: 1\r\n"));
+    tree.loadText(saved);
+    QCOMPARE(tree.serialize(), saved);
 }
 
 void ServerTreeTest::kindsFollowFromStructure()
