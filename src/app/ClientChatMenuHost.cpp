@@ -5,6 +5,7 @@
 #include "chat/ThemeReport.h"
 #include "chat/Transcript.h"
 #include "dcc/DccTransfers.h"
+#include "dcc/ThemeSending.h"
 #include "irc/InquiryAsker.h"
 #include "sound/SoundEvents.h"
 #include "themes/Theme.h"
@@ -53,22 +54,12 @@ void ClientChatMenuHost::showThemeInfo(ChatWindow *window)
 
 void ClientChatMenuHost::sendTheme(ChatWindow *window, const QString &nick)
 {
-    const Theme &theme = window->transcript().theme();
-    const QString folder = client.folder().filePath(ThemeFile::folderName());
-    const QString themeFile = folder + theme.name + QStringLiteral(".hth");
-    // Only a picture the theme found (inside the themes folder) goes along.
-    const QString picture = theme.picture.on && !theme.picture.image.isNull() ? folder + theme.picture.name : QString();
-    const QString question = QStringLiteral("You are about to send this Theme to the Nickname listed below.  HalyxIRC "
-                                            "Themes can only be used by other HalyxIRC v2.00+ users.\n\nTheme Name: %1\n"
-                                            "Sending to: %2")
-                                 .arg(theme.name, nick);
+    const Theme theme = window->transcript().theme();
+    const QString question = ThemeSending::notice() + QStringLiteral("\n\nTheme Name: %1\nSending to: %2").arg(theme.name, nick);
     QPointer<Client> owner(&client);
-    client.prompts().ask(question, [owner, nick, themeFile, picture](bool yes) {
-        if (!yes || !owner)
-            return;
-        owner->dccTransfers().offerFile(nick, themeFile, true);
-        if (!picture.isEmpty())
-            owner->dccTransfers().offerFile(nick, picture, true);
+    client.prompts().ask(question, [owner, nick, theme](bool yes) {
+        if (yes && owner)
+            ThemeSending::offerTheme(owner->dccTransfers(), owner->folder(), theme, nick);
     });
 }
 

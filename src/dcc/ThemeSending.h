@@ -15,5 +15,12 @@ namespace ThemeSending {
 // too. Returns whether the theme file's offer went out (a reason is on the status list if not).
 bool offerTheme(DccTransfers &transfers, const ProgramFolder &folder, const Theme &theme, const QString &nick);
 
+// What the user is told before a theme goes out.
+inline QString notice()
+{
+    return QStringLiteral("You are about to send this Theme to the Nickname listed below.  HalyxIRC Themes can "
+                          "only be used by other HalyxIRC v2.00+ users.");
+}
+
 } // namespace ThemeSending
 } // namespace halyx

@@ -224,11 +224,6 @@ QWidget *MainWindow::buildSettingsGroup()
 {
     settingsGroup = new QTabWidget(this);
     settingsGroup->setObjectName(QStringLiteral("settingsGroup"));
-    const auto emptyPage = [this](const QString &caption) {
-        auto *page = new QWidget(settingsGroup);
-        page->setObjectName(caption);
-        settingsGroup->addTab(page, caption);
-    };
     settingsGroup->addTab(new ServersPage(client, settingsGroup), QStringLiteral("Servers"));
     you = new YouPage(client, settingsGroup);
     settingsGroup->addTab(you, QStringLiteral("You"));

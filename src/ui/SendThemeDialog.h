@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dcc/ThemeSending.h"
+
 #include <QDialog>
 
 namespace halyx {
@@ -15,11 +17,7 @@ class SendThemeDialog : public QDialog
 public:
     SendThemeDialog(const QString &themeName, const QString &nick, QWidget *parent = nullptr);
 
-    static QString notice()
-    {
-        return QStringLiteral("You are about to send this Theme to the Nickname listed below.  HalyxIRC Themes can "
-                              "only be used by other HalyxIRC v2.00+ users.");
-    }
+    static QString notice() { return ThemeSending::notice(); }
 
     // The chat pop-up menu's "Send Theme...": shows the dialog (without waiting for it) for the
     // theme of chat and, on "Send", offers it to nick. Nothing happens for an empty nick.

@@ -42,7 +42,8 @@ void apply(ChatWindow *chat, State state)
         chat->hidden().joins = true;
         break;
     case State::AllModes:
-        modes = ChannelModes{true, true, true, true, true, true};
+        modes.moderated = modes.noOutsideMessages = modes.topicByOperatorsOnly = true;
+        modes.isPrivate = modes.secret = modes.inviteOnly = true;
         break;
     }
 }
