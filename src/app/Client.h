@@ -21,6 +21,7 @@ class Clock;
 class ConnectActions;
 class DccChats;
 class DccPorts;
+class ServerSeenAddress;
 class DccRouter;
 class DccFileOffers;
 class DccTransfers;
@@ -151,6 +152,8 @@ public:
     DccChats &dccChats() { return *chats; }
     DccTransfers &dccTransfers() { return *transfers; }
     FileServer &fileServer() { return *sharedFiles; }
+    // The address the server sees the client at, learned after the login.
+    ServerSeenAddress &serverSeenAddress() { return *seenAddress; }
     // The clock DCC time-outs are measured with (milliseconds); tests replace it.
 
     // Questions and messages for the user; held until the window attaches its dialogs.
@@ -226,6 +229,7 @@ private:
     DccTransfers *transfers = nullptr;
     FileServer *sharedFiles = nullptr;
     std::unique_ptr<DccRouter> dccRouter;
+    ServerSeenAddress *seenAddress = nullptr;
     ChannelList *channels = nullptr;
     Favourites *favourite = nullptr;
     ScriptLibrary *scriptLibrary = nullptr;
