@@ -154,6 +154,8 @@ public:
     FileServer &fileServer() { return *sharedFiles; }
     // The address the server sees the client at, learned after the login.
     ServerSeenAddress &serverSeenAddress() { return *seenAddress; }
+    // The address DCC offers name now (empty while not connected).
+    QString dccOfferAddress() const { return dccServices.ownAddress(); }
     // The clock DCC time-outs are measured with (milliseconds); tests replace it.
 
     // Questions and messages for the user; held until the window attaches its dialogs.

@@ -82,7 +82,8 @@ void DccChats::offer(const QString &nick, Purpose purpose)
 {
     if (nick.isEmpty() || isOwn(nick) || windows.findDccChat(nick))
         return;
-    const QString addressField = IpNumber::offerField(services.ownAddress());
+    const QString ownAddress = services.ownAddress();
+    const QString addressField = IpNumber::offerField(ownAddress);
     if (addressField.isEmpty()) {
         // Without an address of the server connection no peer could find the offer.
         services.statusOutput(QStringLiteral("Unable to offer a DCC Chat to ") + nick
@@ -106,7 +107,7 @@ void DccChats::offer(const QString &nick, Purpose purpose)
     }
     Pending *raw = entry.get();
     pending.push_back(std::move(entry));
-    services.sendLine(OutgoingLines::notice(nick, QStringLiteral("DCC Chat (") + services.ownAddress() + u')'));
+    services.sendLine(OutgoingLines::notice(nick, QStringLiteral("DCC Chat (") + ownAddress + u')'));
     services.sendLine(OutgoingLines::ctcpRequest(nick, DccOffers::chatBody(addressField, raw->port, raw->token)));
 }
 

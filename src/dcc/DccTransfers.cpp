@@ -100,7 +100,8 @@ bool DccTransfers::offerFile(const QString &nick, const QString &path, bool them
         return false;
     const QFileInfo info(path);
     const QString fileName = info.fileName();
-    const QString addressField = IpNumber::offerField(services.ownAddress());
+    const QString ownAddress = services.ownAddress();
+    const QString addressField = IpNumber::offerField(ownAddress);
     if (addressField.isEmpty()) {
         services.statusOutput(QStringLiteral("Unable to send ") + fileName + QStringLiteral(" to ") + nick
                               + QStringLiteral(": connect to a server first."));
@@ -139,7 +140,7 @@ bool DccTransfers::offerFile(const QString &nick, const QString &path, bool them
     const QString offered = DccOffers::offeredName(fileName, theme);
     const QString shownName = theme ? u'"' + offered : offered;
     services.sendLine(OutgoingLines::notice(nick, QStringLiteral("DCC Send ") + shownName + QStringLiteral(" (")
-                                                       + services.ownAddress() + u')'));
+                                                       + ownAddress + u')'));
     services.sendLine(OutgoingLines::ctcpRequest(nick, DccOffers::sendBody(offered, theme, addressField, port, size, record->token)));
     outgoing.push_back(std::move(record));
     outTimer.start();
