@@ -59,7 +59,11 @@ void ServerSeenAddress::serverReply(const Message &reply)
             continue;
         asking = false;
         seenHost = answer.mid(at + 1).trimmed();
-        const QHostAddress literal(seenHost);
+        // Servers write an IPv6 host in brackets ("[0::1]") so it never begins with a colon.
+        QString literalText = seenHost;
+        if (literalText.startsWith(u'[') && literalText.endsWith(u']'))
+            literalText = literalText.mid(1, literalText.size() - 2);
+        const QHostAddress literal(literalText);
         if (!literal.isNull()) {
             resolved(generation, {literal.toString()});
             return;

@@ -2,6 +2,7 @@
 // its USERHOST answer after the login; a given address goes into the offer as its IP number;
 // and a connection to a server over IPv6 offers its IPv6 address as text.
 #include "app/Client.h"
+#include "base/ChatKind.h"
 #include "commands/CommandInterpreter.h"
 #include "dcc/DccChats.h"
 #include "dcc/ServerSeenAddress.h"
@@ -60,7 +61,7 @@ private Q_SLOTS:
         const QString host = userhostHost(halyx.raw(), QStringLiteral("Halyx"));
         QVERIFY2(!host.isEmpty(), qPrintable(halyx.raw().join(u'\n')));
         QCOMPARE(halyx.client().serverSeenAddress().host(), host);
-        QCOMPARE(QHostAddress(halyx.client().serverSeenAddress().address()), QHostAddress(host));
+        QCOMPARE(QHostAddress(halyx.client().serverSeenAddress().address()), QHostAddress(QString(host).remove(u'[').remove(u']')));
         // The automatic answer is no question of the user's: nothing of it shows.
         for (const QString &line : halyx.status())
             QVERIFY2(!line.contains(QStringLiteral(" is at ")), qPrintable(line));
@@ -96,7 +97,9 @@ private Q_SLOTS:
         halyx.connectToServer();
         QTRY_VERIFY_WITH_TIMEOUT(halyx.client().connection().state() == ConnectionState::LoggedIn, waitMs);
         QCOMPARE(halyx.client().connection().localAddress(), QStringLiteral("::1"));
+        // The server names the host in brackets ("[0::1]"): it is read as the address inside.
         QTRY_COMPARE_WITH_TIMEOUT(halyx.client().serverSeenAddress().address(), QStringLiteral("::1"), waitMs);
+        QVERIFY(halyx.client().serverSeenAddress().host().startsWith(u'['));
         // Offers name the IPv6 address as text.
         halyx.client().commands().interpret(nullptr, ChatKind::Channel, QString(), QStringLiteral("/dcc chat somebody"));
         QTRY_VERIFY_WITH_TIMEOUT(!halyx.raw().filter(QStringLiteral("PRIVMSG somebody :\x01" "DCC CHAT chat ::1 ")).isEmpty(), waitMs);
