@@ -4,6 +4,7 @@
 #include "chat/ChatWindow.h"
 #include "chat/WindowList.h"
 #include "commands/CommandInterpreter.h"
+#include "dcc/DccChats.h"
 #include "dcc/DccTransfers.h"
 #include "dcc/IncomingTransfer.h"
 #include "dcc/OutgoingTransfer.h"
@@ -193,31 +194,50 @@ private Q_SLOTS:
 
     void passiveChatsBothWays()
     {
-        // irssi offers passively; the client listens and irssi connects.
+        // irssi offers passively; the client listens and irssi connects. irssi keeps its own
+        // passive request waiting and takes the answer as a chat of its own, named with a
+        // number after the nickname: the chat's name is read from what irssi shows.
+        const qsizetype shown = irssi->log().size();
         irssi->type(QStringLiteral("/dcc chat -passive Halyx"));
         ChatWindow *chat = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((chat = client().windows().findDccChat(QStringLiteral("irssipeer"))) != nullptr, waitMs);
         const QString answer = lastCtcpTo(halyx->raw(), QStringLiteral("irssipeer"), QStringLiteral("DCC CHAT chat"));
         QVERIFY2(QRegularExpression(QStringLiteral("^DCC CHAT chat 2130706433 [1-9]\\d* \\d+$")).match(answer).hasMatch(), qPrintable(answer));
-        irssi->type(QStringLiteral("/msg =Halyx passive hello"));
+        QString name;
+        QTRY_VERIFY_WITH_TIMEOUT(!(name = irssiChatName(shown)).isEmpty(), waitMs);
+        irssi->type(QStringLiteral("/msg =") + name + QStringLiteral(" passive hello"));
         QTRY_VERIFY_WITH_TIMEOUT(transcriptLines(chat->transcript()).contains(QStringLiteral("<irssipeer> passive hello")), waitMs);
         type(QStringLiteral("passive reply"), chat);
         QVERIFY(irssi->waitForLog(QStringLiteral("passive reply"), waitMs));
-        irssi->type(QStringLiteral("/dcc close chat Halyx"));
+        irssi->type(QStringLiteral("/dcc close chat ") + name);
         QTRY_VERIFY_WITH_TIMEOUT(transcriptLines(chat->transcript()).contains(QStringLiteral("DCC Chat has been Terminated.")), waitMs);
         client().windows().closeWindow(chat);
 
         // The client offers passively; irssi listens and the client connects.
+        const qsizetype before = irssi->log().size();
         client().settings().dccPassive = true;
         type(QStringLiteral("/dcc chat irssipeer"));
         client().settings().dccPassive = false;
         QTRY_VERIFY_WITH_TIMEOUT((chat = client().windows().findDccChat(QStringLiteral("irssipeer"))) != nullptr, waitMs);
         const QString offer = lastCtcpTo(halyx->raw(), QStringLiteral("irssipeer"), QStringLiteral("DCC CHAT chat"));
         QVERIFY2(QRegularExpression(QStringLiteral("^DCC CHAT chat 2130706433 0 \\d+$")).match(offer).hasMatch(), qPrintable(offer));
+        QTRY_VERIFY_WITH_TIMEOUT(client().dccChats().linkOf(chat) != nullptr, waitMs);
         type(QStringLiteral("through the router"), chat);
         QVERIFY2(irssi->waitForLog(QStringLiteral("through the router"), waitMs), qPrintable(irssi->log().right(800)));
-        irssi->type(QStringLiteral("/msg =Halyx and back"));
+        QTRY_VERIFY_WITH_TIMEOUT(!(name = irssiChatName(before)).isEmpty(), waitMs);
+        irssi->type(QStringLiteral("/msg =") + name + QStringLiteral(" and back"));
         QTRY_VERIFY_WITH_TIMEOUT(transcriptLines(chat->transcript()).contains(QStringLiteral("<irssipeer> and back")), waitMs);
+    }
+
+    // The name irssi gave the last DCC chat it connected after the first `from` characters of
+    // its log.
+    QString irssiChatName(qsizetype from) const
+    {
+        const QRegularExpression connected(QStringLiteral("DCC CHAT connection with (\\S+) \\["));
+        QString name;
+        for (const QRegularExpressionMatch &match : connected.globalMatch(irssi->log().mid(from)))
+            name = match.captured(1);
+        return name;
     }
 };
 
