@@ -375,7 +375,9 @@ void DccChats::expirePending()
             if (now - entry->createdMs <= pendingLifetimeMs)
                 continue;
             const QString nick = entry->nick;
-            const bool listening = entry->kind == Pending::Kind::Listening || entry->kind == Pending::Kind::AwaitingAnswer;
+            // The user's own offers, passive ones answered or not included.
+            const bool listening = entry->kind == Pending::Kind::Listening || entry->kind == Pending::Kind::AwaitingAnswer
+                                   || (entry->kind == Pending::Kind::Answering && !entry->token.isEmpty());
             removePending(entry.get());
             services.statusOutput(listening ? QStringLiteral("Gave up trying to setup DCC Chat with ") + nick + u'.'
                                             : nick + QStringLiteral(" Requested a DCC Chat but can't be found."));
