@@ -141,6 +141,8 @@ private Q_SLOTS:
         QVERIFY(port > 0);
         // The answer names the client's address (127.0.0.1 as an IP number), its port, the size
         // and irssi's token.
+        QTRY_VERIFY_WITH_TIMEOUT(!lastCtcpTo(halyx->raw(), QStringLiteral("irssipeer"), QStringLiteral("DCC SEND passive_in.bin")).isEmpty(),
+                                 waitMs);
         const QString answer = lastCtcpTo(halyx->raw(), QStringLiteral("irssipeer"), QStringLiteral("DCC SEND passive_in.bin"));
         QVERIFY2(QRegularExpression(QStringLiteral("^DCC SEND passive_in.bin 2130706433 %1 %2 \\d+$").arg(port).arg(bytes.size()))
                      .match(answer)

@@ -75,7 +75,8 @@ private Q_SLOTS:
         halyx.client().settings().dccGivenAddress = QStringLiteral("198.51.100.1");
         halyx.client().commands().interpret(nullptr, ChatKind::Channel, QString(), QStringLiteral("/dcc chat another"));
         QTRY_VERIFY_WITH_TIMEOUT(halyx.sawRaw(QStringLiteral("> NOTICE another :DCC Chat (198.51.100.1)")), waitMs);
-        QVERIFY(!halyx.raw().filter(QStringLiteral("PRIVMSG another :\x01" "DCC CHAT chat 3325256705 ")).isEmpty());
+        // The offer follows the notice through the paced send queue.
+        QTRY_VERIFY_WITH_TIMEOUT(!halyx.raw().filter(QStringLiteral("PRIVMSG another :\x01" "DCC CHAT chat 3325256705 ")).isEmpty(), waitMs);
 
         // A new connection learns anew; what the old one learned is gone at once.
         halyx.client().connection().quit(QStringLiteral("QUIT"));
