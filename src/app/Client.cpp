@@ -14,6 +14,7 @@
 #include "chat/WindowList.h"
 #include "dcc/DccChats.h"
 #include "dcc/DccPorts.h"
+#include "dcc/ServerSeenAddress.h"
 #include "dcc/DccRouter.h"
 #include "dcc/DccTransfers.h"
 #include "dcc/FileServer.h"
@@ -219,7 +220,7 @@ void Client::requestChannelList(bool specialProcessing)
 
 void Client::wireDcc()
 {
-    dccPorts = std::make_unique<DccPorts>();
+    dccPorts = std::make_unique<DccPorts>(&values);
     chats = new DccChats(dccServices, *windowList, *dccPorts, values, deferredPrompts, this);
     transfers = new DccTransfers(dccServices, *dccPorts, values, deferredPrompts, programFolder.path(), this);
     transfers->setSaveFolderFor([this](const QString &name) { return InboundFilters::folderFor(values.fileFilters, name); });
@@ -231,6 +232,12 @@ void Client::wireDcc()
         transfers->expireResumeRequests();
     });
     connect(serverConnection, &ServerConnection::loggedIn, this, [this, expiry] { jobs->start(expiry); });
+    // Offers name the address the server sees when the local one is private (a home router).
+    seenAddress = new ServerSeenAddress([this](const QString &line) { return serverConnection->sendLine(line); }, this);
+    connect(serverConnection, &ServerConnection::loggedIn, seenAddress,
+            [this](const QString &nickname) { seenAddress->ask(nickname, serverConnection->localAddress()); });
+    connect(serverConnection, &ServerConnection::serverReply, seenAddress, &ServerSeenAddress::serverReply);
+    connect(serverConnection, &ServerConnection::disconnecting, seenAddress, &ServerSeenAddress::forget);
     // The chat windows close with the connection (and their connections with them).
     connect(serverConnection, &ServerConnection::disconnecting, this, [this, expiry] {
         jobs->stop(expiry);

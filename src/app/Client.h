@@ -25,6 +25,7 @@ class Clock;
 class ConnectActions;
 class DccChats;
 class DccPorts;
+class ServerSeenAddress;
 class DccRouter;
 class DccFileOffers;
 class DccTransfers;
@@ -161,6 +162,10 @@ public:
     DccChats &dccChats() { return *chats; }
     DccTransfers &dccTransfers() { return *transfers; }
     FileServer &fileServer() { return *sharedFiles; }
+    // The address the server sees the client at, learned after the login.
+    ServerSeenAddress &serverSeenAddress() { return *seenAddress; }
+    // The address DCC offers name now (empty while not connected).
+    QString dccOfferAddress() const { return dccServices.ownAddress(); }
     // The clock DCC time-outs are measured with (milliseconds); tests replace it.
 
     // What the chat pop-up menu's items do, and the user's own sub-menu of it.
@@ -243,6 +248,7 @@ private:
     DccTransfers *transfers = nullptr;
     FileServer *sharedFiles = nullptr;
     std::unique_ptr<DccRouter> dccRouter;
+    ServerSeenAddress *seenAddress = nullptr;
     ChannelList *channels = nullptr;
     Favourites *favourite = nullptr;
     ScriptLibrary *scriptLibrary = nullptr;

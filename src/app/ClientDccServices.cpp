@@ -2,6 +2,8 @@
 
 #include "app/Client.h"
 #include "base/Clock.h"
+#include "dcc/OfferAddress.h"
+#include "dcc/ServerSeenAddress.h"
 #include "irc/Dispatcher.h"
 #include "irc/IgnoreList.h"
 #include "net/ServerConnection.h"
@@ -10,7 +12,11 @@ namespace halyx {
 
 QString ClientDccServices::ownAddress() const
 {
-    return client.connection().localAddress();
+    const QString local = client.connection().localAddress();
+    if (local.isEmpty())
+        return {};
+    const Settings &values = client.settings();
+    return OfferAddress::choose(values.dccAddressChoice, local, client.serverSeenAddress().address(), values.dccGivenAddress);
 }
 
 qint64 ClientDccServices::nowMs() const

@@ -144,6 +144,17 @@ Settings Settings::read(const IniFile &file, const QString &programFolder)
     s.fileSaveFolder = orFolder(file.readString(DCC, QStringLiteral("filesavefolder"), QString()),
                                 programFolder + QStringLiteral("Received Files/"));
     s.fileOfferAction = readChoice<FileOfferAction>(file, DCC, QStringLiteral("fileinboundaction"), 2);
+    const int addressChoice = file.readInt(DCC, QStringLiteral("addresschoice"), int(DccAddressChoice::ServerSeen));
+    s.dccAddressChoice = addressChoice >= 0 && addressChoice <= 2 ? DccAddressChoice(addressChoice) : DccAddressChoice::ServerSeen;
+    s.dccGivenAddress = file.readString(DCC, QStringLiteral("address"), QString()).trimmed();
+    s.dccFirstPort = file.readInt(DCC, QStringLiteral("firstport"), defaultFirstDccPort);
+    s.dccLastPort = file.readInt(DCC, QStringLiteral("lastport"), 65535);
+    // A range that can't be used falls back to the whole of it from the first DCC port.
+    if (s.dccFirstPort < 1 || s.dccFirstPort > 65535 || s.dccLastPort < s.dccFirstPort || s.dccLastPort > 65535) {
+        s.dccFirstPort = defaultFirstDccPort;
+        s.dccLastPort = 65535;
+    }
+    s.dccPassive = file.readString(DCC, QStringLiteral("passive"), QStringLiteral("0")) == QLatin1String("1");
 
     s.realName = file.readString(USER, QStringLiteral("name"), QString()).trimmed();
     s.email = file.readString(USER, QStringLiteral("email"), QString()).trimmed();
@@ -267,6 +278,11 @@ void Settings::write(IniFile &file) const
     file.writeString(DCC, QStringLiteral("filesavefolder"), fileSaveFolder);
     file.writeInt(DCC, QStringLiteral("fileinboundaction"), int(fileOfferAction));
     file.writeInt(DCC, QStringLiteral("chatinboundaction"), int(chatOfferAction));
+    file.writeInt(DCC, QStringLiteral("addresschoice"), int(dccAddressChoice));
+    file.writeString(DCC, QStringLiteral("address"), dccGivenAddress.trimmed());
+    file.writeInt(DCC, QStringLiteral("firstport"), dccFirstPort);
+    file.writeInt(DCC, QStringLiteral("lastport"), dccLastPort);
+    file.writeString(DCC, QStringLiteral("passive"), flag(dccPassive));
 
     QString columns;
     for (bool shown : notifyColumns)

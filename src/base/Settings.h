@@ -10,6 +10,9 @@ class IniFile;
 
 enum class ChatOfferAction { Ignore = 0, AcceptWithoutPrompt = 1, Prompt = 2 };
 enum class FileOfferAction { GetWithoutPrompt = 0, Prompt = 1, Ignore = 2 };
+// Which address DCC offers name: the local address of the server connection, the address the
+// server sees (when the local one is private, as behind a home router), or one the user gives.
+enum class DccAddressChoice { Local = 0, ServerSeen = 1, Given = 2 };
 
 struct SoundSlot
 {
@@ -105,6 +108,14 @@ struct Settings
     ChatOfferAction chatOfferAction = ChatOfferAction::Ignore;
     QString fileSaveFolder;
     FileOfferAction fileOfferAction = FileOfferAction::GetWithoutPrompt;
+    DccAddressChoice dccAddressChoice = DccAddressChoice::ServerSeen;
+    QString dccGivenAddress;
+    // The ports offers listen on (a router forwards such a range).
+    static constexpr int defaultFirstDccPort = 1060;
+    int dccFirstPort = defaultFirstDccPort;
+    int dccLastPort = 65535;
+    // Offers made passive: the other side listens and this client connects out.
+    bool dccPassive = false;
 
     // Ignore list and flood protection.
     int ignoreTimeIndex = 3;

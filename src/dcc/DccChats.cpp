@@ -36,8 +36,13 @@ bool sameNick(const QString &a, const QString &b)
 // out to nick's offer.
 struct DccChats::Pending
 {
-    enum class Kind { Answering, Listening };
+    // Answering: connecting to nick's offer (or to where nick listens for the user's passive
+    // offer). Listening: the user's offer waits for nick. AwaitingAnswer: the user's passive
+    // offer waits for nick to say where it listens. ListeningForOfferer: nick made a passive
+    // offer and this client listens for nick.
+    enum class Kind { Answering, Listening, AwaitingAnswer, ListeningForOfferer };
     Kind kind;
+    QString token;
     QString nick;
     qint64 createdMs = 0;
     std::unique_ptr<QTcpServer> server;
@@ -77,11 +82,12 @@ void DccChats::offer(const QString &nick, Purpose purpose)
 {
     if (nick.isEmpty() || isOwn(nick) || windows.findDccChat(nick))
         return;
-    const QString ipNumber = IpNumber::fromAddress(services.ownAddress());
-    if (ipNumber.isEmpty()) {
-        // Without an IPv4 address of the server connection no peer could find the offer.
+    const QString ownAddress = services.ownAddress();
+    const QString addressField = IpNumber::offerField(ownAddress);
+    if (addressField.isEmpty()) {
+        // Without an address of the server connection no peer could find the offer.
         services.statusOutput(QStringLiteral("Unable to offer a DCC Chat to ") + nick
-                              + QStringLiteral(": connect to a server over IPv4 first."));
+                              + QStringLiteral(": connect to a server first."));
         return;
     }
     const bool visit = purpose == Purpose::FileServerVisit;
@@ -92,17 +98,30 @@ void DccChats::offer(const QString &nick, Purpose purpose)
     entry->nick = nick;
     entry->visit = visit;
     entry->createdMs = services.nowMs();
-    entry->server = std::make_unique<QTcpServer>();
-    entry->port = ports.listen(*entry->server);
-    if (entry->port == 0) {
-        services.statusOutput(QStringLiteral("Unable to Connect to ") + nick);
+    if (settings.dccPassive) {
+        // Nothing listens here: nick will, and say where.
+        entry->kind = Pending::Kind::AwaitingAnswer;
+        entry->token = DccOffers::newToken();
+    } else if (!listen(*entry)) {
         return;
     }
     Pending *raw = entry.get();
-    connect(raw->server.get(), &QTcpServer::newConnection, this, [this, raw] { accepted(raw); });
     pending.push_back(std::move(entry));
-    services.sendLine(OutgoingLines::notice(nick, QStringLiteral("DCC Chat (") + services.ownAddress() + u')'));
-    services.sendLine(OutgoingLines::ctcpRequest(nick, DccOffers::chatBody(ipNumber, raw->port)));
+    services.sendLine(OutgoingLines::notice(nick, QStringLiteral("DCC Chat (") + ownAddress + u')'));
+    services.sendLine(OutgoingLines::ctcpRequest(nick, DccOffers::chatBody(addressField, raw->port, raw->token)));
+}
+
+bool DccChats::listen(Pending &entry)
+{
+    entry.server = std::make_unique<QTcpServer>();
+    entry.port = ports.listen(*entry.server);
+    if (entry.port == 0) {
+        services.statusOutput(QStringLiteral("Unable to Connect to ") + entry.nick);
+        return false;
+    }
+    Pending *raw = &entry;
+    connect(raw->server.get(), &QTcpServer::newConnection, this, [this, raw] { accepted(raw); });
+    return true;
 }
 
 void DccChats::accepted(Pending *entry)
@@ -117,11 +136,17 @@ void DccChats::accepted(Pending *entry)
     entry->port = 0;
     const QString nick = entry->nick;
     const bool visit = entry->visit;
+    // Listening for the maker of a passive offer is answering it: it reads as the other way round.
+    const bool answered = entry->kind == Pending::Kind::ListeningForOfferer;
     removePending(entry);
+    if (answered)
+        services.raiseEvent(nullptr, EventNames::dccChatRequested, {});
     ChatWindow *window = windows.findDccChat(nick);
     if (!window || links.contains(window))
         window = windows.createDccChat(nick, link->peerAddress());
     bind(window, std::move(link));
+    if (answered)
+        services.statusOutput(nick + QStringLiteral(" has Requested a DCC Chat."));
     if (visit && visits) {
         visitWindows.insert(window);
         visits->visitStarted(window);
@@ -130,6 +155,10 @@ void DccChats::accepted(Pending *entry)
 
 void DccChats::offerReceived(const DccRequest &request)
 {
+    const std::optional<DccOffers::ChatOffer> offer = DccOffers::parseChat(request.text);
+    // The answer to the user's own passive offer is no new offer, whatever is set for those.
+    if (offer && !offer->isPassive() && !offer->token.isEmpty() && passiveOfferAnswered(request.nick, *offer))
+        return;
     const ChatOfferAction action = settings.chatOfferAction;
     if (action == ChatOfferAction::Ignore)
         return;
@@ -137,11 +166,10 @@ void DccChats::offerReceived(const DccRequest &request)
         queue << request.message;
         return;
     }
-    const std::optional<DccOffers::ChatOffer> offer = DccOffers::parseChat(request.text);
     if (!offer || windows.findDccChat(request.nick))
         return;
     if (action == ChatOfferAction::AcceptWithoutPrompt) {
-        answer(request.nick, offer->address, offer->port);
+        answer(request.nick, *offer);
         return;
     }
     asking = true;
@@ -151,7 +179,7 @@ void DccChats::offerReceived(const DccRequest &request)
     prompts.askDccChat(nick, [this, nick, userHost, where](ChatRequestAnswer reply) {
         asking = false;
         if (reply == ChatRequestAnswer::Accept)
-            answer(nick, where.address, where.port);
+            answer(nick, where);
         else if (reply == ChatRequestAnswer::IgnoreUser)
             services.ignoreForGood(nick, userHost);
         promptAnswered();
@@ -165,6 +193,50 @@ void DccChats::promptAnswered()
     services.dispatchAgain(queue.takeFirst());
 }
 
+void DccChats::answer(const QString &nick, const DccOffers::ChatOffer &offer)
+{
+    if (!offer.isPassive()) {
+        answer(nick, offer.address, offer.port);
+        return;
+    }
+    if (isOwn(nick))
+        return;
+    const QString addressField = IpNumber::offerField(services.ownAddress());
+    if (addressField.isEmpty())
+        return;
+    auto entry = std::make_unique<Pending>();
+    entry->kind = Pending::Kind::ListeningForOfferer;
+    entry->nick = nick;
+    entry->token = offer.token;
+    entry->createdMs = services.nowMs();
+    if (!listen(*entry))
+        return;
+    Pending *raw = entry.get();
+    pending.push_back(std::move(entry));
+    services.sendLine(OutgoingLines::ctcpRequest(nick, DccOffers::chatBody(addressField, raw->port, raw->token)));
+}
+
+bool DccChats::passiveOfferAnswered(const QString &nick, const DccOffers::ChatOffer &offer)
+{
+    for (const auto &entry : pending) {
+        if (entry->kind != Pending::Kind::AwaitingAnswer || entry->token != offer.token || !sameNick(entry->nick, nick))
+            continue;
+        // From here on it is a connect out like any answer; it keeps its age.
+        entry->kind = Pending::Kind::Answering;
+        connectOut(entry.get(), offer.address, offer.port);
+        return true;
+    }
+    return false;
+}
+
+void DccChats::connectOut(Pending *raw, const QString &address, quint16 port)
+{
+    raw->socket = std::make_unique<QTcpSocket>();
+    connect(raw->socket.get(), &QTcpSocket::connected, this, [this, raw] { connected(raw); });
+    connect(raw->socket.get(), &QTcpSocket::errorOccurred, this, [this, raw] { connectFailed(raw); });
+    raw->socket->connectToHost(address, port);
+}
+
 void DccChats::answer(const QString &nick, const QString &address, quint16 port)
 {
     if (isOwn(nick))
@@ -173,12 +245,9 @@ void DccChats::answer(const QString &nick, const QString &address, quint16 port)
     entry->kind = Pending::Kind::Answering;
     entry->nick = nick;
     entry->createdMs = services.nowMs();
-    entry->socket = std::make_unique<QTcpSocket>();
     Pending *raw = entry.get();
-    connect(raw->socket.get(), &QTcpSocket::connected, this, [this, raw] { connected(raw); });
-    connect(raw->socket.get(), &QTcpSocket::errorOccurred, this, [this, raw] { connectFailed(raw); });
     pending.push_back(std::move(entry));
-    raw->socket->connectToHost(address, port);
+    connectOut(raw, address, port);
 }
 
 void DccChats::connected(Pending *entry)
@@ -186,14 +255,24 @@ void DccChats::connected(Pending *entry)
     QTcpSocket *socket = entry->socket.release();
     socket->disconnect(this);
     const QString nick = entry->nick;
+    // Connecting to where nick listens for the user's own passive offer: the user's offer
+    // came through, and a file-server visit starts as it would on a listening one.
+    const bool ownOffer = !entry->token.isEmpty();
+    const bool visit = entry->visit;
     removePending(entry);
-    services.raiseEvent(nullptr, EventNames::dccChatRequested, {});
+    if (!ownOffer)
+        services.raiseEvent(nullptr, EventNames::dccChatRequested, {});
     auto link = std::make_unique<DccChatLink>(socket);
     ChatWindow *window = windows.findDccChat(nick);
     if (!window || links.contains(window))
         window = windows.createDccChat(nick, link->peerAddress());
     bind(window, std::move(link));
-    services.statusOutput(nick + QStringLiteral(" has Requested a DCC Chat."));
+    if (!ownOffer)
+        services.statusOutput(nick + QStringLiteral(" has Requested a DCC Chat."));
+    if (visit && visits) {
+        visitWindows.insert(window);
+        visits->visitStarted(window);
+    }
 }
 
 void DccChats::connectFailed(Pending *entry)
@@ -296,7 +375,9 @@ void DccChats::expirePending()
             if (now - entry->createdMs <= pendingLifetimeMs)
                 continue;
             const QString nick = entry->nick;
-            const bool listening = entry->kind == Pending::Kind::Listening;
+            // The user's own offers, passive ones answered or not included.
+            const bool listening = entry->kind == Pending::Kind::Listening || entry->kind == Pending::Kind::AwaitingAnswer
+                                   || (entry->kind == Pending::Kind::Answering && !entry->token.isEmpty());
             removePending(entry.get());
             services.statusOutput(listening ? QStringLiteral("Gave up trying to setup DCC Chat with ") + nick + u'.'
                                             : nick + QStringLiteral(" Requested a DCC Chat but can't be found."));

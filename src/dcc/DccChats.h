@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dcc/DccOffers.h"
 #include "dcc/DccServices.h"
 #include "irc/Message.h"
 
@@ -57,6 +58,8 @@ public:
     void offerReceived(const DccRequest &request);
     // Connects to the offer of nick at address and port.
     void answer(const QString &nick, const QString &address, quint16 port);
+    // Answers an offer: connects to it, or for a passive one listens and tells nick where.
+    void answer(const QString &nick, const DccOffers::ChatOffer &offer);
 
     // Drops set-ups older than pendingLifetimeMs (the housekeeping tick).
     void expirePending();
@@ -80,6 +83,9 @@ public:
 private:
     struct Pending;
 
+    bool listen(Pending &entry);
+    void connectOut(Pending *entry, const QString &address, quint16 port);
+    bool passiveOfferAnswered(const QString &nick, const DccOffers::ChatOffer &offer);
     void accepted(Pending *entry);
     void connected(Pending *entry);
     void connectFailed(Pending *entry);

@@ -2,27 +2,52 @@
 
 #include "dcc/IpNumber.h"
 
+#include <QRandomGenerator>
+#include <QStringList>
+
 namespace halyx::DccOffers {
 
 namespace {
 
+// Port 0 is allowed here; whether it is valid depends on a token following (passive).
 std::optional<quint16> readPort(QStringView text)
 {
     if (!IpNumber::digitsOnly(text) || text.size() > 5)
         return std::nullopt;
     const uint port = text.toUInt();
-    if (port < 1 || port > 65535)
+    if (port > 65535)
         return std::nullopt;
     return quint16(port);
 }
 
-// A 64-bit size or position; further words (a peer's token) are left alone.
-std::optional<qint64> readSize(const QString &text)
+// The blank-separated words of what follows the fixed fields.
+QStringList wordsOf(const QString &text)
 {
-    const QString word = text.trimmed().section(u' ', 0, 0);
+    return text.split(u' ', Qt::SkipEmptyParts);
+}
+
+// A 64-bit size or position.
+std::optional<qint64> readSize(const QString &word)
+{
     if (!IpNumber::digitsOnly(word) || word.size() > 18)
         return std::nullopt;
     return word.toLongLong();
+}
+
+// A token is what clients put there: a short run of digits (some use letters too).
+bool isToken(const QString &word)
+{
+    if (word.isEmpty() || word.size() > 20)
+        return false;
+    for (QChar c : word)
+        if (!c.isLetterOrNumber() || c.unicode() > 127)
+            return false;
+    return true;
+}
+
+QString tokenTail(const QString &token)
+{
+    return token.isEmpty() ? QString() : u' ' + token;
 }
 
 // Takes the first word of rest (a quoted name may hold blanks) and removes it with its blank.
@@ -66,16 +91,23 @@ std::optional<ChatOffer> parseChat(const QString &text)
     const std::optional<QString> number = takeWord(rest);
     if (!number)
         return std::nullopt;
-    const std::optional<QString> address = IpNumber::toAddress(*number);
-    const std::optional<quint16> port = readPort(rest.trimmed().section(u' ', 0, 0));
+    const QStringList words = wordsOf(rest);
+    const std::optional<QString> address = IpNumber::fromOfferField(*number);
+    const std::optional<quint16> port = words.isEmpty() ? std::nullopt : readPort(words.at(0));
     if (!address || !port)
         return std::nullopt;
-    return ChatOffer{*address, *port};
+    ChatOffer offer{*address, *port, QString()};
+    if (words.size() > 1 && isToken(words.at(1)))
+        offer.token = words.at(1);
+    // Port 0 only means something with a token to answer to.
+    if (offer.port == 0 && offer.token.isEmpty())
+        return std::nullopt;
+    return offer;
 }
 
-QString chatBody(const QString &ipNumber, int port)
+QString chatBody(const QString &addressField, int port, const QString &token)
 {
-    return QStringLiteral("DCC CHAT chat ") + ipNumber + u' ' + QString::number(port);
+    return QStringLiteral("DCC CHAT chat ") + addressField + u' ' + QString::number(port) + tokenTail(token);
 }
 
 std::optional<FileOffer> parseSend(const QString &text)
@@ -92,12 +124,18 @@ std::optional<FileOffer> parseSend(const QString &text)
     const std::optional<QString> portText = takeWord(rest);
     if (!portText)
         return std::nullopt;
-    const std::optional<QString> address = IpNumber::toAddress(*number);
+    const QStringList words = wordsOf(rest);
+    const std::optional<QString> address = IpNumber::fromOfferField(*number);
     const std::optional<quint16> port = readPort(*portText);
-    const std::optional<qint64> size = readSize(rest);
+    const std::optional<qint64> size = words.isEmpty() ? std::nullopt : readSize(words.at(0));
     if (!address || !port || !size)
         return std::nullopt;
-    return FileOffer{*name, *address, *port, *size};
+    FileOffer offer{*name, *address, *port, *size, QString()};
+    if (words.size() > 1 && isToken(words.at(1)))
+        offer.token = words.at(1);
+    if (offer.port == 0 && offer.token.isEmpty())
+        return std::nullopt;
+    return offer;
 }
 
 QString offeredName(const QString &fileName, bool theme)
@@ -108,10 +146,11 @@ QString offeredName(const QString &fileName, bool theme)
     return name.replace(u' ', u'_');
 }
 
-QString sendBody(const QString &offered, bool theme, const QString &ipNumber, int port, qint64 size)
+QString sendBody(const QString &offered, bool theme, const QString &addressField, int port, qint64 size, const QString &token)
 {
     const QString name = theme ? u'"' + offered + u'"' : offered;
-    return QStringLiteral("DCC SEND ") + name + u' ' + ipNumber + u' ' + QString::number(port) + u' ' + QString::number(size);
+    return QStringLiteral("DCC SEND ") + name + u' ' + addressField + u' ' + QString::number(port) + u' ' + QString::number(size)
+           + tokenTail(token);
 }
 
 std::optional<ResumeMessage> parseResume(const QString &text)
@@ -126,21 +165,36 @@ std::optional<ResumeMessage> parseResume(const QString &text)
     const std::optional<QString> portText = takeWord(rest);
     if (!portText)
         return std::nullopt;
+    const QStringList words = wordsOf(rest);
     const std::optional<quint16> port = readPort(*portText);
-    const std::optional<qint64> position = readSize(rest);
+    const std::optional<qint64> position = words.isEmpty() ? std::nullopt : readSize(words.at(0));
     if (!port || !position)
         return std::nullopt;
-    return ResumeMessage{*name, *port, *position};
+    ResumeMessage message{*name, *port, *position, QString()};
+    if (words.size() > 1 && isToken(words.at(1)))
+        message.token = words.at(1);
+    if (message.port == 0 && message.token.isEmpty())
+        return std::nullopt;
+    return message;
 }
 
-QString resumeBody(const QString &nameField, int port, qint64 position)
+QString resumeBody(const QString &nameField, int port, qint64 position, const QString &token)
 {
-    return QStringLiteral("DCC RESUME ") + nameField + u' ' + QString::number(port) + u' ' + QString::number(position);
+    return QStringLiteral("DCC RESUME ") + nameField + u' ' + QString::number(port) + u' ' + QString::number(position)
+           + tokenTail(token);
 }
 
-QString acceptBody(const QString &nameField, int port, qint64 position)
+QString acceptBody(const QString &nameField, int port, qint64 position, const QString &token)
 {
-    return QStringLiteral("DCC ACCEPT ") + nameField + u' ' + QString::number(port) + u' ' + QString::number(position);
+    return QStringLiteral("DCC ACCEPT ") + nameField + u' ' + QString::number(port) + u' ' + QString::number(position)
+           + tokenTail(token);
+}
+
+QString newToken()
+{
+    // Counting from a random start keeps tokens of two runs (or two clients) apart.
+    static quint32 next = QRandomGenerator::global()->bounded(1000u, 60000u);
+    return QString::number(++next);
 }
 
 } // namespace halyx::DccOffers

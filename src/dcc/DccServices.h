@@ -14,7 +14,8 @@ struct Message;
 class DccServices : public CoreServices
 {
 public:
-    // The dotted local address of the server connection; empty until one came up.
+    // The address offers name (IPv4 dotted or IPv6 text): the local address of the server
+    // connection or the one chosen instead (OfferAddress); empty while there is no connection.
     virtual QString ownAddress() const = 0;
     // Milliseconds on the client's clock (tests move it by hand).
     virtual qint64 nowMs() const = 0;

@@ -43,6 +43,7 @@ struct DccTransfers::Outgoing
     std::unique_ptr<OutgoingTransfer> transfer;
     QString nick;
     QString fileName;
+    QString token; // of a passive offer
     int row = 0;
     QElapsedTimer shown;
 };
@@ -100,10 +101,11 @@ bool DccTransfers::offerFile(const QString &nick, const QString &path, bool them
         return false;
     const QFileInfo info(path);
     const QString fileName = info.fileName();
-    const QString ipNumber = IpNumber::fromAddress(services.ownAddress());
-    if (ipNumber.isEmpty()) {
+    const QString ownAddress = services.ownAddress();
+    const QString addressField = IpNumber::offerField(ownAddress);
+    if (addressField.isEmpty()) {
         services.statusOutput(QStringLiteral("Unable to send ") + fileName + QStringLiteral(" to ") + nick
-                              + QStringLiteral(": connect to a server over IPv4 first."));
+                              + QStringLiteral(": connect to a server first."));
         return false;
     }
     for (const auto &record : outgoing)
@@ -122,8 +124,12 @@ bool DccTransfers::offerFile(const QString &nick, const QString &path, bool them
     record->fileName = fileName;
     record->row = sending.add(nick, info.absoluteFilePath(), size);
     record->transfer = std::make_unique<OutgoingTransfer>(info.absoluteFilePath(), size, [this] { return services.nowMs(); });
-    const int port = record->transfer->listen(ports);
-    if (port == 0) {
+    // A passive offer listens nowhere: the receiver does, and this client connects to it.
+    const bool passive = settings.dccPassive;
+    const int port = passive ? 0 : record->transfer->listen(ports);
+    if (passive) {
+        record->token = DccOffers::newToken();
+    } else if (port == 0) {
         sending.set(record->row, TransferRows::Status, QStringLiteral("Error: Can't Open Socket"));
         return false;
     }
@@ -135,8 +141,8 @@ bool DccTransfers::offerFile(const QString &nick, const QString &path, bool them
     const QString offered = DccOffers::offeredName(fileName, theme);
     const QString shownName = theme ? u'"' + offered : offered;
     services.sendLine(OutgoingLines::notice(nick, QStringLiteral("DCC Send ") + shownName + QStringLiteral(" (")
-                                                       + services.ownAddress() + u')'));
-    services.sendLine(OutgoingLines::ctcpRequest(nick, DccOffers::sendBody(offered, theme, ipNumber, port, size)));
+                                                       + ownAddress + u')'));
+    services.sendLine(OutgoingLines::ctcpRequest(nick, DccOffers::sendBody(offered, theme, addressField, port, size, record->token)));
     outgoing.push_back(std::move(record));
     outTimer.start();
     services.statusOutput(QStringLiteral("Sending ") + fileName + QStringLiteral(" to ") + nick);
@@ -277,8 +283,11 @@ void DccTransfers::resumeRequested(const DccRequest &request)
         return;
     for (const auto &record : outgoing) {
         OutgoingTransfer &transfer = *record->transfer;
-        // Only the user the file was offered to may move where it starts.
+        // Only the user the file was offered to may move where it starts; a passive offer is
+        // named by its token.
         if (transfer.port() != resume->port || !sameText(record->nick, request.nick))
+            continue;
+        if (resume->port == 0 && (record->token.isEmpty() || record->token != resume->token))
             continue;
         if (!transfer.resumeFrom(resume->position)) {
             services.statusOutput(request.nick + QStringLiteral(" asked to resume ") + record->fileName + QStringLiteral(" at ")
@@ -287,7 +296,7 @@ void DccTransfers::resumeRequested(const DccRequest &request)
         }
         sending.set(record->row, TransferRows::Bytes, QString::number(resume->position));
         const QString nameField = resume->name.contains(u' ') ? u'"' + resume->name + u'"' : resume->name;
-        services.sendLine(OutgoingLines::ctcpRequest(request.nick, DccOffers::acceptBody(nameField, resume->port, resume->position)));
+        services.sendLine(OutgoingLines::ctcpRequest(request.nick, DccOffers::acceptBody(nameField, resume->port, resume->position, resume->token)));
         return;
     }
 }
@@ -300,8 +309,27 @@ QString DccTransfers::defaultSaveFolder(const QString &name) const
     return chosen.isEmpty() ? receivedFolder : withSlash(chosen);
 }
 
+bool DccTransfers::passiveOfferAnswered(const QString &nick, const QString &token, const QString &address, quint16 port)
+{
+    for (const auto &record : outgoing) {
+        if (record->token.isEmpty() || record->token != token || !sameText(record->nick, nick))
+            continue;
+        if (!record->transfer->connectTo(address, port))
+            return true; // already under way: a repeated answer changes nothing
+        sending.set(record->row, TransferRows::Status, QStringLiteral("Connecting..."));
+        return true;
+    }
+    return false;
+}
+
 void DccTransfers::fileOffered(const DccRequest &request)
 {
+    const std::optional<DccOffers::FileOffer> offer = DccOffers::parseSend(request.text);
+    // The receiver of a passive offer answers with an offer naming where it listens; that is
+    // no new offer, whatever is set for those.
+    if (offer && !offer->isPassive() && !offer->token.isEmpty()
+        && passiveOfferAnswered(request.nick, offer->token, offer->address, offer->port))
+        return;
     const FileOfferAction action = settings.fileOfferAction;
     if (action == FileOfferAction::Ignore)
         return;
@@ -309,7 +337,6 @@ void DccTransfers::fileOffered(const DccRequest &request)
         queue << request.message;
         return;
     }
-    const std::optional<DccOffers::FileOffer> offer = DccOffers::parseSend(request.text);
     if (!offer)
         return;
     QString name = offer->name;
@@ -327,21 +354,23 @@ void DccTransfers::fileOffered(const DccRequest &request)
     const QString folder = theme ? themesFolder : defaultSaveFolder(name);
     if (!theme)
         settings.fileSaveFolder = folder;
+    const QString token = offer->isPassive() ? offer->token : QString();
     if (action == FileOfferAction::GetWithoutPrompt) {
-        startReceiving(request.nick, name, folder, offer->size, offer->address, offer->port, 0);
+        startReceiving(request.nick, name, folder, offer->size, offer->address, offer->port, 0, token, offer->name);
         return;
     }
-    answerOffer(request, name, theme, folder, offer->size, offer->address, offer->port);
+    answerOffer(request, name, theme, folder, offer->size, offer->address, offer->port, token, offer->name);
 }
 
 void DccTransfers::answerOffer(const DccRequest &request, const QString &name, bool theme, const QString &folder,
-                               qint64 size, const QString &address, quint16 port)
+                               qint64 size, const QString &address, quint16 port, const QString &token,
+                               const QString &offeredName)
 {
     asking = true;
     const QString nick = request.nick;
     const QString userHost = request.userHost;
     prompts.askReceiveFile(FileOfferQuestion{nick, name, size, theme, folder},
-                           [this, nick, userHost, name, size, address, port, theme, folder](const FileOfferAnswer &reply) {
+                           [this, nick, userHost, name, size, address, port, theme, folder, token, offeredName](const FileOfferAnswer &reply) {
         asking = false;
         const QString saveFolder = withSlash(reply.folder.isEmpty() ? folder : reply.folder);
         const qint64 existing = QFileInfo(saveFolder + name).isFile() ? QFileInfo(saveFolder + name).size() : 0;
@@ -355,8 +384,8 @@ void DccTransfers::answerOffer(const DccRequest &request, const QString &name, b
             settings.fileSaveFolder = saveFolder;
             if (existing > 0 && existing < size) {
                 services.sendLine(OutgoingLines::ctcpRequest(
-                    nick, DccOffers::resumeBody(DccOffers::resumeNameField(), port, existing)));
-                resumes.push_back({nick, name, saveFolder, size, address, port, existing, services.nowMs()});
+                    nick, DccOffers::resumeBody(DccOffers::resumeNameField(), port, existing, token)));
+                resumes.push_back({nick, name, saveFolder, size, address, port, existing, services.nowMs(), token, offeredName});
                 break;
             }
             if (existing >= size && existing > 0) {
@@ -364,12 +393,12 @@ void DccTransfers::answerOffer(const DccRequest &request, const QString &name, b
                                       + QStringLiteral(" is not smaller than the one offered."));
                 break;
             }
-            startReceiving(nick, name, saveFolder, size, address, port, 0);
+            startReceiving(nick, name, saveFolder, size, address, port, 0, token, offeredName);
             break;
         case FileOfferAnswer::Choice::Accept:
             if (!theme)
                 settings.fileSaveFolder = saveFolder;
-            startReceiving(nick, name, saveFolder, size, address, port, 0);
+            startReceiving(nick, name, saveFolder, size, address, port, 0, token, offeredName);
             break;
         case FileOfferAnswer::Choice::IgnoreUser:
             services.ignoreForGood(nick, userHost);
@@ -393,17 +422,19 @@ void DccTransfers::resumeAccepted(const DccRequest &request)
     if (!accept)
         return;
     for (auto it = resumes.begin(); it != resumes.end(); ++it) {
-        if (it->port != accept->port || !sameText(it->nick, request.nick))
+        if (it->port != accept->port || !sameText(it->nick, request.nick) || it->token != accept->token)
             continue;
         const ResumeRequest asked = *it;
         resumes.erase(it);
-        startReceiving(asked.nick, asked.name, asked.folder, asked.size, asked.address, asked.port, asked.offset);
+        startReceiving(asked.nick, asked.name, asked.folder, asked.size, asked.address, asked.port, asked.offset,
+                       asked.token, asked.offeredName);
         return;
     }
 }
 
 void DccTransfers::startReceiving(const QString &nick, const QString &name, const QString &folderText, qint64 size,
-                                  const QString &address, quint16 port, qint64 offset)
+                                  const QString &address, quint16 port, qint64 offset, const QString &token,
+                                  const QString &offeredName)
 {
     if (isOwn(nick))
         return;
@@ -433,7 +464,20 @@ void DccTransfers::startReceiving(const QString &nick, const QString &name, cons
     connect(raw->transfer.get(), &IncomingTransfer::progressed, this, [this, raw] { showProgress(raw, false); });
     connect(raw->transfer.get(), &IncomingTransfer::pathChanged, this,
             [this, raw](const QString &changed) { receiving.set(raw->row, TransferRows::FileName, changed); });
-    raw->transfer->open(address, port);
+    if (port != 0) {
+        raw->transfer->open(address, port);
+    } else {
+        // A passive offer: listen, and tell the sender where with its own offer's name and token.
+        const QString addressField = IpNumber::offerField(services.ownAddress());
+        const int listening = addressField.isEmpty() ? 0 : raw->transfer->listen(ports);
+        if (listening == 0) {
+            receiving.set(raw->row, TransferRows::Status, QStringLiteral("Error: Can't Open Socket"));
+            return;
+        }
+        const QString nameField = offeredName.isEmpty() ? name : offeredName;
+        services.sendLine(OutgoingLines::ctcpRequest(
+            nick, DccOffers::sendBody(nameField, nameField.contains(u' '), addressField, listening, size, token)));
+    }
     services.raiseEvent(nullptr, EventNames::receivingFile, {nick, name});
     incoming.push_back(std::move(record));
     inTimer.start();

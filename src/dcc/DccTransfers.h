@@ -54,8 +54,11 @@ public:
     void resumeRequested(const DccRequest &request);
     void resumeAccepted(const DccRequest &request);
     // Connects to nick's offer and saves the file as folder + name (continuing it from offset).
+    // A passive offer (port 0) is answered instead: the client listens and tells nick where,
+    // naming the offer by offeredName and token.
     void startReceiving(const QString &nick, const QString &name, const QString &folder, qint64 size,
-                        const QString &address, quint16 port, qint64 offset);
+                        const QString &address, quint16 port, qint64 offset, const QString &token = QString(),
+                        const QString &offeredName = QString());
 
     // The two timers' work, callable directly (tests move the clock and tick).
     void outgoingTick();
@@ -95,6 +98,8 @@ private:
         quint16 port = 0;
         qint64 offset = 0;
         qint64 askedMs = 0;
+        QString token; // of a passive offer
+        QString offeredName;
     };
 
     void outgoingStateChanged(Outgoing *record);
@@ -104,7 +109,9 @@ private:
     void finish(Outgoing *record);
     void finish(Incoming *record);
     void answerOffer(const DccRequest &request, const QString &name, bool theme, const QString &folder,
-                     qint64 size, const QString &address, quint16 port);
+                     qint64 size, const QString &address, quint16 port, const QString &token, const QString &offeredName);
+    // An answer to one of the user's passive offers: connects to where the receiver listens.
+    bool passiveOfferAnswered(const QString &nick, const QString &token, const QString &address, quint16 port);
     void promptAnswered();
     QString defaultSaveFolder(const QString &name) const;
     bool isOwn(const QString &nick) const;

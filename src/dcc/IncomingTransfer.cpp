@@ -1,5 +1,7 @@
 #include "dcc/IncomingTransfer.h"
 
+#include "dcc/DccPorts.h"
+
 #include <QtEndian>
 
 namespace halyx {
@@ -11,13 +13,16 @@ IncomingTransfer::IncomingTransfer(const QString &path, qint64 size, qint64 resu
     , total(size)
     , offset(resumeOffset)
     , now(std::move(nowMs))
+    , socket(new QTcpSocket(this))
 {
     started = lastActivity = now();
     position = offset;
-    socket.setReadBufferSize(readBufferBytes);
-    connect(&socket, &QTcpSocket::connected, this, &IncomingTransfer::connected);
-    connect(&socket, &QTcpSocket::readyRead, this, &IncomingTransfer::readAvailable);
-    connect(&socket, &QTcpSocket::disconnected, this, &IncomingTransfer::senderClosed);
+    socket->setReadBufferSize(readBufferBytes);
+    connect(socket, &QTcpSocket::connected, this, &IncomingTransfer::connected);
+    connect(socket, &QTcpSocket::readyRead, this, &IncomingTransfer::readAvailable);
+    connect(socket, &QTcpSocket::disconnected, this, &IncomingTransfer::senderClosed);
+    server.setMaxPendingConnections(1);
+    connect(&server, &QTcpServer::newConnection, this, &IncomingTransfer::accepted);
 }
 
 IncomingTransfer::~IncomingTransfer()
@@ -27,14 +32,49 @@ IncomingTransfer::~IncomingTransfer()
 
 void IncomingTransfer::open(const QString &address, quint16 port)
 {
-    socket.connectToHost(address, port);
+    socket->connectToHost(address, port);
+}
+
+int IncomingTransfer::listen(DccPorts &owner)
+{
+    ownPort = owner.listen(server);
+    if (ownPort)
+        ports = &owner;
+    return ownPort;
+}
+
+void IncomingTransfer::accepted()
+{
+    QTcpSocket *peer = server.nextPendingConnection();
+    if (!peer)
+        return;
+    // One sender per offer: the listener closes once it has come.
+    server.close();
+    if (socket->state() != QAbstractSocket::UnconnectedState || current != State::Looking) {
+        peer->abort();
+        peer->deleteLater();
+        return;
+    }
+    socket->disconnect(this);
+    socket->deleteLater();
+    socket = peer;
+    socket->setParent(this);
+    socket->setReadBufferSize(readBufferBytes);
+    connect(socket, &QTcpSocket::readyRead, this, &IncomingTransfer::readAvailable);
+    connect(socket, &QTcpSocket::disconnected, this, &IncomingTransfer::senderClosed);
+    connected();
 }
 
 void IncomingTransfer::close()
 {
-    socket.disconnect(this);
-    socket.abort();
+    socket->disconnect(this);
+    socket->abort();
     file.close();
+    server.close();
+    if (ports) {
+        ports->release(ownPort);
+        ports = nullptr;
+    }
 }
 
 bool IncomingTransfer::openFile()
@@ -84,7 +124,7 @@ void IncomingTransfer::readAvailable()
     bool any = false;
     chunk.resize(readChunkBytes);
     for (;;) {
-        const qint64 got = socket.read(chunk.data(), readChunkBytes);
+        const qint64 got = socket->read(chunk.data(), readChunkBytes);
         if (got <= 0)
             break;
         if (file.write(chunk.constData(), got) != got) {
@@ -100,7 +140,7 @@ void IncomingTransfer::readAvailable()
     // The acknowledgement: the position reached, low 32 bits, most significant byte first.
     uchar ack[4];
     qToBigEndian(quint32(quint64(position) & 0xFFFFFFFFu), ack);
-    socket.write(reinterpret_cast<const char *>(ack), 4);
+    socket->write(reinterpret_cast<const char *>(ack), 4);
     if (position >= total && !complete) {
         complete = true;
         file.flush();
@@ -124,8 +164,8 @@ void IncomingTransfer::fail(const QString &text)
     error = text;
     file.close();
     setState(State::Failed);
-    socket.disconnect(this);
-    socket.abort();
+    socket->disconnect(this);
+    socket->abort();
 }
 
 void IncomingTransfer::setState(State state)

@@ -3,11 +3,14 @@
 #include <QFile>
 #include <QObject>
 #include <QPointer>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <functional>
 
 namespace halyx {
+
+class DccPorts;
 
 // Receives one file: connects to the sender's offer, writes what arrives to the file and answers
 // each read with the position reached, as the low 32 bits in network byte order (what peers
@@ -30,7 +33,12 @@ public:
     ~IncomingTransfer() override;
 
     void setFreshPath(std::function<QString()> choose) { freshPath = std::move(choose); }
+    // Connects to the sender's offer.
     void open(const QString &address, quint16 port);
+    // Answers a passive offer: listens on a free DCC port for the sender to connect; the port,
+    // or 0 when none could be opened.
+    int listen(DccPorts &ports);
+    int listeningPort() const { return ownPort; }
 
     State state() const { return current; }
     QString path() const { return filePath; }
@@ -52,6 +60,7 @@ Q_SIGNALS:
 
 private:
     void connected();
+    void accepted();
     void readAvailable();
     void senderClosed();
     bool openFile();
@@ -64,7 +73,10 @@ private:
     qint64 offset;
     std::function<qint64()> now;
     std::function<QString()> freshPath;
-    QTcpSocket socket;
+    QTcpSocket *socket;
+    QTcpServer server;
+    DccPorts *ports = nullptr;
+    int ownPort = 0;
     QFile file;
     State current = State::Looking;
     qint64 position = 0;

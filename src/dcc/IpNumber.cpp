@@ -1,5 +1,6 @@
 #include "dcc/IpNumber.h"
 
+#include <QHostAddress>
 #include <QStringList>
 
 namespace halyx::IpNumber {
@@ -41,6 +42,32 @@ std::optional<QString> toAddress(const QString &number)
         return std::nullopt;
     const auto n = quint32(value);
     return QStringLiteral("%1.%2.%3.%4").arg(n >> 24).arg((n >> 16) & 0xFF).arg((n >> 8) & 0xFF).arg(n & 0xFF);
+}
+
+QString offerField(const QString &address)
+{
+    QHostAddress parsed;
+    if (!parsed.setAddress(address.trimmed()))
+        return {};
+    bool isV4 = false;
+    const quint32 v4 = parsed.toIPv4Address(&isV4);
+    if (isV4)
+        return QString::number(v4);
+    parsed.setScopeId(QString());
+    return parsed.toString();
+}
+
+std::optional<QString> fromOfferField(const QString &field)
+{
+    if (!field.contains(u':'))
+        return toAddress(field);
+    QHostAddress parsed;
+    if (!parsed.setAddress(field) || parsed.protocol() != QAbstractSocket::IPv6Protocol)
+        return std::nullopt;
+    bool isV4 = false;
+    const quint32 v4 = parsed.toIPv4Address(&isV4);
+    // A peer that writes its IPv4 address in IPv6 form is still reached over IPv4.
+    return isV4 ? QHostAddress(v4).toString() : parsed.toString();
 }
 
 } // namespace halyx::IpNumber

@@ -20,4 +20,13 @@ std::optional<QString> toAddress(const QString &number);
 // form every number of a DCC offer must have.
 bool digitsOnly(QStringView text);
 
+// The address field of an offer for address: the IP number for an IPv4 address (an IPv4 address
+// reached over IPv6 included), the textual form for an IPv6 one ("2001:db8::5"), as other
+// clients write it; empty when address is not an IP address.
+QString offerField(const QString &address);
+
+// The address an offer's field names: an IP number or an IPv6 address in text; nothing for
+// anything else (a host name, a dotted address, garbage).
+std::optional<QString> fromOfferField(const QString &field);
+
 } // namespace halyx::IpNumber

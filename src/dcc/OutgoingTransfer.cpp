@@ -64,9 +64,34 @@ void OutgoingTransfer::accepted()
         peer->deleteLater();
         return;
     }
+    server.pauseAccepting();
+    begin(peer);
+}
+
+bool OutgoingTransfer::connectTo(const QString &address, quint16 port)
+{
+    if (socket || current != State::Looking)
+        return false;
+    auto *peer = new QTcpSocket(this);
+    socket = peer;
+    connect(peer, &QTcpSocket::connected, this, [this, peer] {
+        peer->disconnect(this);
+        begin(peer);
+    });
+    connect(peer, &QTcpSocket::errorOccurred, this, [this, peer, address] {
+        // The receiver's listener could not be reached: nobody else will come for the file.
+        if (current == State::Looking)
+            fail(QStringLiteral("Error: Can't Connect to ") + address + QStringLiteral(" (") + peer->errorString() + u')');
+    });
+    touch();
+    peer->connectToHost(address, port);
+    return true;
+}
+
+void OutgoingTransfer::begin(QTcpSocket *peer)
+{
     socket = peer;
     socket->setParent(this);
-    server.pauseAccepting();
     // The rate is bytes over time since start; a second earlier keeps the first one finite.
     started = now() - 1000;
     touch();

@@ -36,6 +36,9 @@ public:
     // Listens on a free DCC port; the port (0 when none could be opened).
     int listen(DccPorts &ports);
     int port() const { return listeningPort; }
+    // A passive offer was answered: connects to the receiver, who listens at address and port.
+    // False when the transfer has already begun.
+    bool connectTo(const QString &address, quint16 port);
 
     // Starts from offset instead of 0 (a peer's resume request); false, changing nothing, when
     // the transfer has begun or offset lies beyond the end of the file.
@@ -60,6 +63,7 @@ Q_SIGNALS:
 
 private:
     void accepted();
+    void begin(QTcpSocket *peer);
     void pump();
     void peerClosed();
     void setState(State state);

@@ -1,6 +1,7 @@
 #include "ui/DccPages.h"
 
 #include "app/Client.h"
+#include "ui/DccAddressBox.h"
 #include "dcc/DccChats.h"
 #include "dcc/DccTransfers.h"
 
@@ -61,6 +62,8 @@ DccChatPage::DccChatPage(Client &client, QWidget *parent)
     row->addWidget(nick, 1);
     row->addWidget(start);
     layout->addLayout(row);
+    addressBox = new DccAddressBox(client, this);
+    layout->addWidget(addressBox);
     layout->addStretch(1);
     const auto offer = [this, &client] { client.dccChats().offer(nick->text().trimmed()); };
     connect(start, &QPushButton::clicked, this, offer);

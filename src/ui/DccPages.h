@@ -16,6 +16,7 @@ class QTreeView;
 namespace halyx {
 
 class Client;
+class DccAddressBox;
 
 // The "DCC Chat" group's page: what to do when a user offers a chat (kept in DCC /
 // chatinboundaction) and "Start a DCC Chat with" a nickname with "Do".
@@ -28,11 +29,14 @@ public:
     QButtonGroup *inboundChoice() const { return choice; }
     QLineEdit *nickField() const { return nick; }
     QPushButton *doButton() const { return start; }
+    // Where other users connect to: the offered address, the ports, passive offers.
+    DccAddressBox *connections() const { return addressBox; }
 
 private:
     QButtonGroup *choice;
     QLineEdit *nick;
     QPushButton *start;
+    DccAddressBox *addressBox;
 };
 
 // "Select Files for DCC Send": a nickname, a folder, the files in it (several may be chosen,

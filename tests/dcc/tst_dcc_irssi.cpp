@@ -4,6 +4,7 @@
 #include "chat/ChatWindow.h"
 #include "chat/WindowList.h"
 #include "commands/CommandInterpreter.h"
+#include "dcc/DccChats.h"
 #include "dcc/DccTransfers.h"
 #include "dcc/IncomingTransfer.h"
 #include "dcc/OutgoingTransfer.h"
@@ -15,6 +16,7 @@
 #include "support/TranscriptLines.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace halyx;
@@ -23,6 +25,16 @@ using namespace halyx::test;
 namespace {
 
 constexpr int waitMs = 30000;
+
+// The CTCP body of the last PRIVMSG the client sent to nick that begins with start.
+QString lastCtcpTo(const QStringList &raw, const QString &nick, const QString &start)
+{
+    const QString prefix = QStringLiteral("> PRIVMSG ") + nick + QStringLiteral(" :\x01") + start;
+    for (qsizetype i = raw.size() - 1; i >= 0; --i)
+        if (raw.at(i).startsWith(prefix))
+            return raw.at(i).mid(prefix.size() - start.size()).chopped(1);
+    return {};
+}
 
 
 } // namespace
@@ -113,6 +125,121 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(transcriptLines(chat->transcript()).contains(QStringLiteral("<irssipeer> second chat")), waitMs);
         type(QStringLiteral("got it"), chat);
         QVERIFY(irssi->waitForLog(QStringLiteral("got it"), waitMs));
+        client().windows().closeWindow(chat);
+    }
+
+    // irssi behind a router: it offers passively, the client listens and says where.
+    void receiveAPassiveFileIrssiSends()
+    {
+        const QByteArray bytes = randomBytes(1024 * 1024 + 5, 11);
+        halyx->folder().writeFile(QStringLiteral("irssi-out/passive_in.bin"), bytes);
+        const int before = client().dccTransfers().incomingCount();
+        irssi->type(QStringLiteral("/dcc send -passive Halyx ") + halyx->folder().path() + QStringLiteral("irssi-out/passive_in.bin"));
+        QTRY_VERIFY_WITH_TIMEOUT(client().dccTransfers().incomingCount() > before, waitMs);
+        IncomingTransfer *transfer = client().dccTransfers().incomingAt(client().dccTransfers().incomingCount() - 1);
+        const int port = transfer->listeningPort();
+        QVERIFY(port > 0);
+        // The answer names the client's address (127.0.0.1 as an IP number), its port, the size
+        // and irssi's token.
+        QTRY_VERIFY_WITH_TIMEOUT(!lastCtcpTo(halyx->raw(), QStringLiteral("irssipeer"), QStringLiteral("DCC SEND passive_in.bin")).isEmpty(),
+                                 waitMs);
+        const QString answer = lastCtcpTo(halyx->raw(), QStringLiteral("irssipeer"), QStringLiteral("DCC SEND passive_in.bin"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^DCC SEND passive_in.bin 2130706433 %1 %2 \\d+$").arg(port).arg(bytes.size()))
+                     .match(answer)
+                     .hasMatch(),
+                 qPrintable(answer + u'\n' + halyx->raw().join(u'\n').right(1500)));
+        QTRY_VERIFY_WITH_TIMEOUT(transfer->state() == IncomingTransfer::State::Done, waitMs);
+        QCOMPARE(readFile(transfer->path()), bytes);
+    }
+
+    // The client behind a router: it offers passively, irssi listens and the client connects.
+    void sendAPassiveFileIrssiAccepts()
+    {
+        client().settings().dccPassive = true;
+        const QByteArray bytes = randomBytes(1536 * 1024 + 9, 12);
+        halyx->folder().writeFile(QStringLiteral("out/passive_out.bin"), bytes);
+        type(QStringLiteral("/dcc send irssipeer ") + halyx->folder().path() + QStringLiteral("out/passive_out.bin"));
+        client().settings().dccPassive = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!lastCtcpTo(halyx->raw(), QStringLiteral("irssipeer"), QStringLiteral("DCC SEND passive_out.bin")).isEmpty(),
+                                 waitMs);
+        const QString offer = lastCtcpTo(halyx->raw(), QStringLiteral("irssipeer"), QStringLiteral("DCC SEND passive_out.bin"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^DCC SEND passive_out.bin 2130706433 0 %1 \\d+$").arg(bytes.size())).match(offer).hasMatch(),
+                 qPrintable(offer));
+        QVERIFY2(irssi->waitForLog(QStringLiteral("DCC received file passive_out.bin"), waitMs), qPrintable(irssi->log().right(800)));
+        QCOMPARE(readFile(irssi->downloadFolder() + QStringLiteral("passive_out.bin")), bytes);
+    }
+
+    // A passive offer resumed: the client asks with port 0 and the token, irssi accepts, the
+    // client listens and irssi sends the rest.
+    void resumeAPassiveOfferFromIrssi()
+    {
+        const QByteArray bytes = randomBytes(800 * 1024 + 1, 13);
+        halyx->folder().writeFile(QStringLiteral("irssi-out/resumed.bin"), bytes);
+        const QString saveFolder = halyx->folder().path() + QStringLiteral("partial/");
+        halyx->folder().writeFile(QStringLiteral("partial/resumed.bin"), bytes.left(300000));
+        client().settings().fileOfferAction = FileOfferAction::Prompt;
+        halyx->prompts().answerNextFile({FileOfferAnswer::Choice::Resume, saveFolder});
+        irssi->type(QStringLiteral("/dcc send -passive Halyx ") + halyx->folder().path() + QStringLiteral("irssi-out/resumed.bin"));
+        QTRY_VERIFY_WITH_TIMEOUT(!lastCtcpTo(halyx->raw(), QStringLiteral("irssipeer"), QStringLiteral("DCC RESUME")).isEmpty(), waitMs);
+        client().settings().fileOfferAction = FileOfferAction::GetWithoutPrompt;
+        const QString resume = lastCtcpTo(halyx->raw(), QStringLiteral("irssipeer"), QStringLiteral("DCC RESUME"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^DCC RESUME file.ext 0 300000 \\d+$")).match(resume).hasMatch(), qPrintable(resume));
+        QTRY_VERIFY_WITH_TIMEOUT(client().dccTransfers().incomingCount() > 0
+                                     && client().dccTransfers().incomingAt(client().dccTransfers().incomingCount() - 1)->path()
+                                            == saveFolder + QStringLiteral("resumed.bin"),
+                                 waitMs);
+        IncomingTransfer *transfer = client().dccTransfers().incomingAt(client().dccTransfers().incomingCount() - 1);
+        QCOMPARE(transfer->resumeOffset(), qint64(300000));
+        QTRY_VERIFY_WITH_TIMEOUT(transfer->state() == IncomingTransfer::State::Done, waitMs);
+        QCOMPARE(readFile(saveFolder + QStringLiteral("resumed.bin")), bytes);
+    }
+
+    void passiveChatsBothWays()
+    {
+        // irssi offers passively; the client listens and irssi connects. irssi keeps its own
+        // passive request waiting and takes the answer as a chat of its own, named with a
+        // number after the nickname: the chat's name is read from what irssi shows.
+        const qsizetype shown = irssi->log().size();
+        irssi->type(QStringLiteral("/dcc chat -passive Halyx"));
+        ChatWindow *chat = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((chat = client().windows().findDccChat(QStringLiteral("irssipeer"))) != nullptr, waitMs);
+        const QString answer = lastCtcpTo(halyx->raw(), QStringLiteral("irssipeer"), QStringLiteral("DCC CHAT chat"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^DCC CHAT chat 2130706433 [1-9]\\d* \\d+$")).match(answer).hasMatch(), qPrintable(answer));
+        QString name;
+        QTRY_VERIFY_WITH_TIMEOUT(!(name = irssiChatName(shown)).isEmpty(), waitMs);
+        irssi->type(QStringLiteral("/msg =") + name + QStringLiteral(" passive hello"));
+        QTRY_VERIFY_WITH_TIMEOUT(transcriptLines(chat->transcript()).contains(QStringLiteral("<irssipeer> passive hello")), waitMs);
+        type(QStringLiteral("passive reply"), chat);
+        QVERIFY(irssi->waitForLog(QStringLiteral("passive reply"), waitMs));
+        irssi->type(QStringLiteral("/dcc close chat ") + name);
+        QTRY_VERIFY_WITH_TIMEOUT(transcriptLines(chat->transcript()).contains(QStringLiteral("DCC Chat has been Terminated.")), waitMs);
+        client().windows().closeWindow(chat);
+
+        // The client offers passively; irssi listens and the client connects.
+        const qsizetype before = irssi->log().size();
+        client().settings().dccPassive = true;
+        type(QStringLiteral("/dcc chat irssipeer"));
+        client().settings().dccPassive = false;
+        QTRY_VERIFY_WITH_TIMEOUT((chat = client().windows().findDccChat(QStringLiteral("irssipeer"))) != nullptr, waitMs);
+        const QString offer = lastCtcpTo(halyx->raw(), QStringLiteral("irssipeer"), QStringLiteral("DCC CHAT chat"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^DCC CHAT chat 2130706433 0 \\d+$")).match(offer).hasMatch(), qPrintable(offer));
+        QTRY_VERIFY_WITH_TIMEOUT(client().dccChats().linkOf(chat) != nullptr, waitMs);
+        type(QStringLiteral("through the router"), chat);
+        QVERIFY2(irssi->waitForLog(QStringLiteral("through the router"), waitMs), qPrintable(irssi->log().right(800)));
+        QTRY_VERIFY_WITH_TIMEOUT(!(name = irssiChatName(before)).isEmpty(), waitMs);
+        irssi->type(QStringLiteral("/msg =") + name + QStringLiteral(" and back"));
+        QTRY_VERIFY_WITH_TIMEOUT(transcriptLines(chat->transcript()).contains(QStringLiteral("<irssipeer> and back")), waitMs);
+    }
+
+    // The name irssi gave the last DCC chat it connected after the first `from` characters of
+    // its log.
+    QString irssiChatName(qsizetype from) const
+    {
+        const QRegularExpression connected(QStringLiteral("DCC CHAT connection with (\\S+) \\["));
+        QString name;
+        for (const QRegularExpressionMatch &match : connected.globalMatch(irssi->log().mid(from)))
+            name = match.captured(1);
+        return name;
     }
 };
 

@@ -6,6 +6,7 @@
 #include "dcc/ReceivedFileNames.h"
 #include "dcc/TransferTexts.h"
 
+#include <QHostAddress>
 #include <QtTest>
 
 using namespace halyx;
@@ -86,7 +87,13 @@ private Q_SLOTS:
         QTest::newRow("unclosed quote") << "DCC SEND \"a b 2130706433 1060 5" << false << "" << "" << 0 << qint64(0);
         QTest::newRow("letters for the number") << "DCC SEND a abc 1060 5" << false << "" << "" << 0 << qint64(0);
         QTest::newRow("number too large") << "DCC SEND a 4294967296 1060 5" << false << "" << "" << 0 << qint64(0);
-        QTest::newRow("port 0 (passive)") << "DCC SEND a 2130706433 0 5 12" << false << "" << "" << 0 << qint64(0);
+        QTest::newRow("port 0 without a token") << "DCC SEND a 2130706433 0 5" << false << "" << "" << 0 << qint64(0);
+        QTest::newRow("ipv6 address") << "DCC SEND a 2001:db8::5 1060 5" << true << "a" << "2001:db8::5" << 1060 << qint64(5);
+        QTest::newRow("ipv6 loopback") << "DCC SEND a ::1 1060 5" << true << "a" << "::1" << 1060 << qint64(5);
+        QTest::newRow("ipv4 in ipv6 form") << "DCC SEND a ::ffff:10.0.0.1 1060 5" << true << "a" << "10.0.0.1" << 1060 << qint64(5);
+        QTest::newRow("dotted address") << "DCC SEND a 10.0.0.1 1060 5" << false << "" << "" << 0 << qint64(0);
+        QTest::newRow("broken ipv6") << "DCC SEND a 1:2:3:::4 1060 5" << false << "" << "" << 0 << qint64(0);
+        QTest::newRow("host name") << "DCC SEND a example.org 1060 5" << false << "" << "" << 0 << qint64(0);
         QTest::newRow("port too large") << "DCC SEND a 2130706433 70000 5" << false << "" << "" << 0 << qint64(0);
         QTest::newRow("negative size") << "DCC SEND a 2130706433 1060 -5" << false << "" << "" << 0 << qint64(0);
     }
@@ -102,6 +109,88 @@ private Q_SLOTS:
         QTEST(offer->address, "address");
         QTEST(int(offer->port), "port");
         QTEST(offer->size, "size");
+    }
+
+    void passiveOffers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("token"); // "-" when the text is refused
+        QTest::newRow("passive send") << "DCC SEND a.txt 2130706433 0 1234 77" << 0 << "77";
+        QTest::newRow("answer to a passive send") << "DCC SEND a.txt 2130706433 5000 1234 77" << 5000 << "77";
+        QTest::newRow("passive send over ipv6") << "DCC SEND \"a b\" ::1 0 9 123" << 0 << "123";
+        QTest::newRow("passive chat") << "DCC CHAT chat 2130706433 0 42" << 0 << "42";
+        QTest::newRow("answer to a passive chat") << "DCC CHAT chat 2130706433 1070 42" << 1070 << "42";
+        QTest::newRow("passive chat over ipv6") << "DCC CHAT chat 2001:db8::1 0 8" << 0 << "8";
+        QTest::newRow("passive resume") << "DCC RESUME file.ext 0 500 77" << 0 << "77";
+        QTest::newRow("passive accept") << "DCC ACCEPT \"a b\" 0 500 77" << 0 << "77";
+        QTest::newRow("chat port 0 without a token") << "DCC CHAT chat 2130706433 0" << 0 << "-";
+        QTest::newRow("resume port 0 without a token") << "DCC RESUME file.ext 0 500" << 0 << "-";
+        QTest::newRow("a token of other characters") << "DCC SEND a 2130706433 0 5 7;x" << 0 << "-";
+    }
+    void passiveOffers()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, port);
+        QFETCH(QString, token);
+        std::optional<quint16> parsedPort;
+        QString parsedToken;
+        if (text.startsWith(QLatin1String("DCC SEND"))) {
+            if (const auto offer = DccOffers::parseSend(text)) {
+                parsedPort = offer->port;
+                parsedToken = offer->token;
+                QCOMPARE(offer->isPassive(), port == 0);
+            }
+        } else if (text.startsWith(QLatin1String("DCC CHAT"))) {
+            if (const auto offer = DccOffers::parseChat(text)) {
+                parsedPort = offer->port;
+                parsedToken = offer->token;
+                QCOMPARE(offer->isPassive(), port == 0);
+            }
+        } else if (const auto message = DccOffers::parseResume(text)) {
+            parsedPort = message->port;
+            parsedToken = message->token;
+        }
+        QCOMPARE(parsedPort.has_value(), token != QLatin1String("-"));
+        if (!parsedPort)
+            return;
+        QCOMPARE(int(*parsedPort), port);
+        QCOMPARE(parsedToken, token);
+    }
+
+    void offerBodiesWithTokens()
+    {
+        QCOMPARE(DccOffers::chatBody(QStringLiteral("::1"), 0, QStringLiteral("5")), QStringLiteral("DCC CHAT chat ::1 0 5"));
+        QCOMPARE(DccOffers::chatBody(QStringLiteral("1"), 1060), QStringLiteral("DCC CHAT chat 1 1060"));
+        QCOMPARE(DccOffers::sendBody(QStringLiteral("a b"), true, QStringLiteral("1"), 0, 5, QStringLiteral("9")),
+                 QStringLiteral("DCC SEND \"a b\" 1 0 5 9"));
+        QCOMPARE(DccOffers::resumeBody(QStringLiteral("file.ext"), 0, 10, QStringLiteral("9")), QStringLiteral("DCC RESUME file.ext 0 10 9"));
+        QCOMPARE(DccOffers::acceptBody(QStringLiteral("file.ext"), 0, 10, QStringLiteral("9")), QStringLiteral("DCC ACCEPT file.ext 0 10 9"));
+        QVERIFY(DccOffers::newToken() != DccOffers::newToken());
+    }
+
+    void offerFields_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("ipv4") << "10.0.0.1" << "167772161";
+        QTest::newRow("ipv4 loopback") << "127.0.0.1" << "2130706433";
+        QTest::newRow("ipv4 reached over ipv6") << "::ffff:192.168.1.1" << "3232235777";
+        QTest::newRow("ipv6") << "2001:DB8:0:0:0:0:0:5" << "2001:db8::5";
+        QTest::newRow("ipv6 loopback") << "::1" << "::1";
+        QTest::newRow("ipv6 with a scope") << "fe80::1%lo" << "fe80::1";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("host name") << "example.org" << "";
+    }
+    void offerFields()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, field);
+        QCOMPARE(IpNumber::offerField(address), field);
+        if (!field.isEmpty() && !address.contains(u'%'))
+            QCOMPARE(IpNumber::fromOfferField(field).value_or(QString()), QHostAddress(address).toIPv4Address()
+                                                                              ? QHostAddress(QHostAddress(address).toIPv4Address()).toString()
+                                                                              : QHostAddress(address).toString());
     }
 
     void chatOffers_data()

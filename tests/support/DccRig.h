@@ -26,6 +26,8 @@ namespace halyx::test {
 struct RecordingDccServices : DccServices
 {
     QString nick;
+    // The address offers name.
+    QString address = QStringLiteral("127.0.0.1");
     qint64 clock = 1'000'000;
     QStringList sent;
     QStringList status;
@@ -44,7 +46,7 @@ struct RecordingDccServices : DccServices
         events << (arguments.isEmpty() ? name : name + u':' + arguments.join(u','));
     }
     QString ownNickname() const override { return nick; }
-    QString ownAddress() const override { return QStringLiteral("127.0.0.1"); }
+    QString ownAddress() const override { return address; }
     qint64 nowMs() const override { return clock; }
     void dispatchAgain(const Message &message) override { redispatched << message.line; }
     void ignoreForGood(const QString &who, const QString &) override { ignored << who; }

@@ -48,7 +48,7 @@ bool NgircdServer::writeConfig()
     text += "Name = " + serverName().toUtf8() + "\n";
     text += "Info = HalyxIRC test server\n";
     text += "AdminInfo1 = tests\nAdminInfo2 = tests\nAdminEMail = tests@localhost\n";
-    text += "Listen = 127.0.0.1\n";
+    text += "Listen = " + options.listen.toLatin1() + "\n";
     text += "Ports = " + QByteArray::number(serverPort) + "\n";
     // ngircd reads the MOTD file when no phrase is given; an empty path means none at all.
     text += options.motd ? "MotdPhrase = Welcome to the test server\n" : "MotdFile = " + directory.filePath(QStringLiteral("none")).toUtf8() + "\n";

@@ -24,6 +24,8 @@ public:
         bool ident = false;
         // A message of the day; without one the server says 422 instead of 376.
         bool motd = true;
+        // The loopback address it listens on: "127.0.0.1", or "::1" for IPv6.
+        QString listen = QStringLiteral("127.0.0.1");
     };
 
     NgircdServer();
@@ -38,7 +40,7 @@ public:
     bool isRunning() const { return process.state() == QProcess::Running; }
 
     quint16 port() const { return serverPort; }
-    QString host() const { return QStringLiteral("127.0.0.1"); }
+    QString host() const { return options.listen; }
     QString errorText() const { return error; }
     QString output();
 

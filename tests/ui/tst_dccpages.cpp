@@ -4,11 +4,14 @@
 #include "dcc/DccTransfers.h"
 #include "support/ClientFixture.h"
 #include "dcc/FileServer.h"
+#include "ui/DccAddressBox.h"
 #include "ui/DccPages.h"
 #include "ui/FileServerPage.h"
 #include "ui/DccPromptDialogs.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -65,6 +68,50 @@ private Q_SLOTS:
 
         QVERIFY(run.client().shutDown());
         QVERIFY(run.folder().readSettings().contains("chatinboundaction=1\r\n"));
+    }
+
+    void theAddressChoiceAndPortsAreKept()
+    {
+        Running run("[DCC]\r\naddresschoice=2\r\naddress=203.0.113.7\r\nfirstport=50000\r\nlastport=50009\r\n");
+        DccChatPage page(run.client());
+        DccAddressBox *box = page.connections();
+        QCOMPARE(box->addressChoice()->button(0)->text(), QStringLiteral("Local address"));
+        QCOMPARE(box->addressChoice()->button(1)->text(), QStringLiteral("Address as the server sees it"));
+        QCOMPARE(box->addressChoice()->button(2)->text(), QStringLiteral("This address:"));
+        QVERIFY(box->addressChoice()->button(2)->isChecked());
+        QCOMPARE(box->givenAddress()->text(), QStringLiteral("203.0.113.7"));
+        QVERIFY(box->givenAddress()->isEnabled());
+        QCOMPARE(box->firstPort()->value(), 50000);
+        QCOMPARE(box->lastPort()->value(), 50009);
+        // Not connected: nothing is offered yet, and the page says so.
+        QVERIFY(box->offeredLabel()->text().contains(QStringLiteral("once connected")));
+
+        box->givenAddress()->setText(QStringLiteral("my router"));
+        QVERIFY(box->offeredLabel()->text().contains(QStringLiteral("not an IP address")));
+        box->addressChoice()->button(1)->click();
+        QCOMPARE(run.client().settings().dccAddressChoice, DccAddressChoice::ServerSeen);
+        QVERIFY(!box->givenAddress()->isEnabled());
+        // The range stays whole when one end passes the other.
+        box->firstPort()->setValue(50020);
+        QCOMPARE(box->lastPort()->value(), 50020);
+        box->lastPort()->setValue(40000);
+        QCOMPARE(box->firstPort()->value(), 40000);
+        box->passiveBox()->setChecked(true);
+
+        QVERIFY(run.client().shutDown());
+        const QByteArray ini = run.folder().readSettings();
+        for (const char *line : {"addresschoice=1\r\n", "address=my router\r\n", "firstport=40000\r\n", "lastport=40000\r\n",
+                                 "passive=1\r\n"})
+            QVERIFY2(ini.contains(line), line);
+    }
+
+    void anUnusablePortRangeReadsAsTheDefault()
+    {
+        Running run("[DCC]\r\nfirstport=70000\r\nlastport=2\r\naddresschoice=9\r\n");
+        QCOMPARE(run.client().settings().dccFirstPort, 1060);
+        QCOMPARE(run.client().settings().dccLastPort, 65535);
+        QCOMPARE(run.client().settings().dccAddressChoice, DccAddressChoice::ServerSeen);
+        QVERIFY(!run.client().settings().dccPassive);
     }
 
     void chatRequestDialogAnswers_data()
