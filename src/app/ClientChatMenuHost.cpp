@@ -9,7 +9,6 @@
 #include "irc/InquiryAsker.h"
 #include "sound/SoundEvents.h"
 #include "themes/Theme.h"
-#include "themes/ThemeFile.h"
 
 #include <QPointer>
 
