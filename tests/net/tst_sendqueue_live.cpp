@@ -197,8 +197,37 @@ private Q_SLOTS:
         fake.socket()->flush();
         fake.socket()->disconnectFromHost();
         QTRY_COMPARE_WITH_TIMEOUT(own.client().connection().state(), ConnectionState::Disconnected, waitMs);
-        // The tail was handled; whatever it asked for found the socket closed and was not written.
+        // The tail was handled; its answers found the socket closed and were not written, nor
+        // shown on the Raw Data page as if they had been.
         QVERIFY(own.sawRaw(QStringLiteral("< PING :gone")));
+        QVERIFY(!own.sawRaw(QStringLiteral("> PONG :gone")));
+        QVERIFY(own.raw().filter(QStringLiteral("> NOTICE p :")).isEmpty());
+        QCOMPARE(own.client().connection().lastReason(), QStringLiteral("Connection closed by the server"));
+    }
+
+    void nothingFollowsTheQuitAtShutdown()
+    {
+        FakeServer fake;
+        QVERIFY(fake.listen());
+        ClientFixture own;
+        own.usePacing({1, 20});
+        own.setServer(QStringLiteral("127.0.0.1"), QString::number(fake.port()));
+        own.start();
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QIODevice::write.*device not open")));
+        QVERIFY(fake.acceptAndLogIn(own));
+        ServerConnection &connection = own.client().connection();
+        QTRY_VERIFY_WITH_TIMEOUT(connection.state() == ConnectionState::LoggedIn, waitMs);
+        for (int n = 1; n <= 30; ++n)
+            connection.sendLine(QStringLiteral("PRIVMSG #c :queued %1").arg(n));
+        QVERIFY(connection.sendQueue().waiting() > 0);
+        // The program closes: the QUIT goes at once, the socket closes behind it, and what still
+        // waited is never written to the closed socket.
+        connection.closeForShutdown(QStringLiteral("QUIT :bye"));
+        QTRY_VERIFY_WITH_TIMEOUT(fake.clientSent("QUIT :bye"), waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(fake.socket()->state(), QAbstractSocket::UnconnectedState, waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(connection.sendQueue().waiting(), 0, waitMs);
+        QVERIFY(!fake.received().contains("queued 30"));
+        QVERIFY(!own.sawRaw(QStringLiteral("> PRIVMSG #c :queued 30")));
     }
 
     void theAnswerToPingNeverWaits()
