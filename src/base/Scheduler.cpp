@@ -23,11 +23,16 @@ int Scheduler::add(qint64 periodMs, QObject *context, Job job)
 
 void Scheduler::start(int id)
 {
+    startIn(id, entries.at(std::size_t(id)).periodMs);
+}
+
+void Scheduler::startIn(int id, qint64 delayMs)
+{
     Entry &entry = entries.at(std::size_t(id));
     const QDateTime now = time.now();
     followClockBack(now);
     entry.running = true;
-    entry.due = now.addMSecs(entry.periodMs);
+    entry.due = now.addMSecs(std::max<qint64>(0, delayMs));
     arm();
 }
 

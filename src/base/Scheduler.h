@@ -28,6 +28,8 @@ public:
     int add(qint64 periodMs, QObject *context, Job job);
     // The first run comes one period from now; starting a running job starts its count afresh.
     void start(int id);
+    // Starts (or restarts) a job whose first run comes after delayMs; later runs keep its period.
+    void startIn(int id, qint64 delayMs);
     void stop(int id);
     bool isRunning(int id) const;
 

@@ -16,14 +16,14 @@ KeepAlive::KeepAlive(ServerConnection &serverConnection, StatusLog &statusLog, S
     , jobs(scheduler)
     , time(clock)
 {
-    job = jobs.add(checkIntervalMs, this, [this] { check(); });
+    job = jobs.add(defaultSilenceMs, this, [this] { check(); });
     connect(&connection, &ServerConnection::lineReceived, this, &KeepAlive::heard);
     connect(&connection.sendQueue(), &SendQueue::stalled, this, &KeepAlive::stalled);
     connection.sendQueue().setStallTimeout(int(silence + answer));
     connect(&connection, &ServerConnection::stateChanged, this, [this](ConnectionState state) {
         if (state == ConnectionState::Registering) {
             heard();
-            jobs.start(job);
+            jobs.startIn(job, silence);
         } else if (state == ConnectionState::Disconnected) {
             jobs.stop(job);
             pingSentAt = QDateTime();
@@ -58,18 +58,28 @@ void KeepAlive::check()
         return;
     const QDateTime now = time.now();
     if (pingSentAt.isValid()) {
-        if (pingSentAt.msecsTo(now) < answer)
+        if (pingSentAt.msecsTo(now) < answer) {
+            wakeAfter(pingSentAt, answer, now);
             return;
+        }
         const qint64 quietSeconds = lastHeard.secsTo(now);
         status.add(lostText(quietSeconds));
         connection.lose(lostReason());
         return;
     }
-    if (lastHeard.msecsTo(now) < silence)
+    if (lastHeard.msecsTo(now) < silence) {
+        wakeAfter(lastHeard, silence, now);
         return;
+    }
     // Any answer will do (the PONG, or whatever else the server has to say): it is alive.
     pingSentAt = now;
     connection.sendLine(OutgoingLines::ping(QStringLiteral(":halyx-") + QString::number(now.toMSecsSinceEpoch())));
+    jobs.startIn(job, answer);
+}
+
+void KeepAlive::wakeAfter(const QDateTime &since, qint64 periodMs, const QDateTime &now)
+{
+    jobs.startIn(job, periodMs - since.msecsTo(now));
 }
 
 } // namespace halyx

@@ -21,8 +21,6 @@ class KeepAlive : public QObject
 public:
     static constexpr qint64 defaultSilenceMs = 90000;
     static constexpr qint64 defaultAnswerMs = 60000;
-    // How often the silence is looked at; detection is late by at most this much.
-    static constexpr qint64 checkIntervalMs = 5000;
 
     KeepAlive(ServerConnection &connection, StatusLog &status, Scheduler &scheduler, Clock &clock,
               QObject *parent = nullptr);
@@ -47,6 +45,9 @@ private:
     void heard();
     void check();
     void stalled();
+    // Wakes exactly when the silence (or the wait for an answer) would run out, never in between:
+    // a quiet connection costs one wake-up per silence period instead of a polling beat.
+    void wakeAfter(const QDateTime &since, qint64 periodMs, const QDateTime &now);
 
     ServerConnection &connection;
     StatusLog &status;

@@ -30,6 +30,8 @@ using namespace halyx::test;
 namespace {
 
 constexpr int waitMs = 15000;
+// How far past a deadline the test moves its clock.
+constexpr qint64 lateMs = 5000;
 const QString channelName = QStringLiteral("#halyx");
 
 } // namespace
@@ -106,14 +108,14 @@ void TestReconnectLive::connectAndJoin(bool throughRelay, const QString &key)
 void TestReconnectLive::aQuietServerIsPingedAndKeptWhenItAnswers()
 {
     connectAndJoin(true);
-    clock->advanceMs(KeepAlive::defaultSilenceMs + KeepAlive::checkIntervalMs);
+    clock->advanceMs(KeepAlive::defaultSilenceMs + lateMs);
     QVERIFY(client().keepAlive().isWaitingForAnswer());
     QTRY_VERIFY_WITH_TIMEOUT(std::any_of(fixture->raw().cbegin(), fixture->raw().cend(),
                                          [](const QString &line) { return line.startsWith(QStringLiteral("> PING :halyx-")); }),
                              waitMs);
     // The server's PONG is heard: nothing is lost when the answer time passes.
     QTRY_VERIFY_WITH_TIMEOUT(!client().keepAlive().isWaitingForAnswer(), waitMs);
-    clock->advanceMs(KeepAlive::defaultAnswerMs + KeepAlive::checkIntervalMs);
+    clock->advanceMs(KeepAlive::defaultAnswerMs + lateMs);
     QCOMPARE(client().connection().state(), ConnectionState::LoggedIn);
     QVERIFY(!statusHasStarting(QStringLiteral("No reply from the server")));
 }
@@ -123,10 +125,10 @@ void TestReconnectLive::aHungServerIsNoticedAndTheConnectionLost()
     connectAndJoin(true);
     QPointer<ChatWindow> window = channel();
     relay->freeze();
-    clock->advanceMs(KeepAlive::defaultSilenceMs + KeepAlive::checkIntervalMs);
+    clock->advanceMs(KeepAlive::defaultSilenceMs + lateMs);
     QTRY_VERIFY_WITH_TIMEOUT(relay->swallowedFromClient().contains("PING :halyx-"), waitMs);
     QCOMPARE(client().connection().state(), ConnectionState::LoggedIn);
-    clock->advanceMs(KeepAlive::defaultAnswerMs + KeepAlive::checkIntervalMs);
+    clock->advanceMs(KeepAlive::defaultAnswerMs + lateMs);
     QCOMPARE(client().connection().state(), ConnectionState::Disconnected);
     QVERIFY(statusHas(KeepAlive::lostText(160)));
     // The window stays, says why, and waits for the reconnect.

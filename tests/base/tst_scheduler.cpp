@@ -84,6 +84,39 @@ private Q_SLOTS:
         QCOMPARE(jobs.runs.size(), 1);
     }
 
+    void aJobStartedInADelayRunsThenKeepsItsPeriod()
+    {
+        Jobs jobs;
+        const int job = jobs.add(QStringLiteral("job"), 10000);
+        jobs.scheduler.startIn(job, 3000);
+        jobs.clock.advanceSeconds(2);
+        QVERIFY(jobs.runs.isEmpty());
+        jobs.clock.advanceSeconds(1);
+        QCOMPARE(jobs.runs.size(), 1);
+        jobs.clock.advanceSeconds(9);
+        QCOMPARE(jobs.runs.size(), 1);
+        jobs.clock.advanceSeconds(1);
+        QCOMPARE(jobs.runs.size(), 2);
+    }
+
+    void aJobMayChooseItsNextRun()
+    {
+        // A deadline watcher re-arms itself for exactly the time left instead of polling.
+        Jobs jobs;
+        int id = -1;
+        id = jobs.scheduler.add(60000, &jobs.owner, [&] {
+            jobs.runs << QStringLiteral("run");
+            jobs.scheduler.startIn(id, 2000);
+        });
+        jobs.scheduler.start(id);
+        jobs.clock.advanceSeconds(60);
+        QCOMPARE(jobs.runs.size(), 1);
+        jobs.clock.advanceSeconds(2);
+        QCOMPARE(jobs.runs.size(), 2);
+        jobs.clock.advanceSeconds(2);
+        QCOMPARE(jobs.runs.size(), 3);
+    }
+
     void aJobMayStopItself()
     {
         Jobs jobs;

@@ -60,12 +60,13 @@ private Q_SLOTS:
         clock.advanceSeconds(NotifyList::pollIntervalMs / 1000 - 1);
         QCOMPARE(fixture.raw().count(ison), 1);
         clock.advanceSeconds(1);
-        QCOMPARE(fixture.raw().count(ison), 2);
+        // The poll leaves through the send queue, behind whatever else went out just then.
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.raw().count(ison), 2, waitMs);
         QTRY_VERIFY_WITH_TIMEOUT(fixture.status().contains(QStringLiteral("buddy has Left IRC.")), waitMs);
         QVERIFY(!notify.isOnline(0));
         QVERIFY(fixture.client().inquiries().count() >= 1); // two minutes old: not expired yet
         clock.advanceSeconds(Inquiries::lifetimeSeconds);
-        QCOMPARE(fixture.raw().count(ison), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.raw().count(ison), 3, waitMs);
         QCOMPARE(fixture.client().inquiries().count(), 0);
     }
 };
