@@ -13,6 +13,11 @@ bool ClientServices::sendLine(const QString &line)
     return client.connection().sendLine(line);
 }
 
+bool ClientServices::sendAutomaticLine(const QString &line)
+{
+    return client.connection().sendAutomaticLine(line);
+}
+
 void ClientServices::statusOutput(const QString &text)
 {
     client.statusLog().add(text);

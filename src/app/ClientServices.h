@@ -14,6 +14,7 @@ public:
     explicit ClientServices(Client &owner) : client(owner) {}
 
     bool sendLine(const QString &line) override;
+    bool sendAutomaticLine(const QString &line) override;
     void statusOutput(const QString &text) override;
     void raiseEvent(ChatWindow *window, const QString &name, const QStringList &arguments) override;
     QString ownNickname() const override;

@@ -17,6 +17,9 @@ public:
 
     // Sends a line to the server; false when no connection takes lines (nothing went out).
     virtual bool sendLine(const QString &line) = 0;
+    // An answer the client gives on its own to another user: it never waits in front of the
+    // user's own lines and is the first dropped when the server stops taking lines.
+    virtual bool sendAutomaticLine(const QString &line) { return sendLine(line); }
     virtual void statusOutput(const QString &text) = 0;
     virtual void raiseEvent(ChatWindow *window, const QString &name, const QStringList &arguments) = 0;
     virtual QString ownNickname() const = 0;
@@ -31,6 +34,7 @@ public:
     explicit CoreServicesVia(CoreServices &services) : core(services) {}
 
     bool sendLine(const QString &line) override { return core.sendLine(line); }
+    bool sendAutomaticLine(const QString &line) override { return core.sendAutomaticLine(line); }
     void statusOutput(const QString &text) override { core.statusOutput(text); }
     void raiseEvent(ChatWindow *window, const QString &name, const QStringList &arguments) override
     {

@@ -51,6 +51,17 @@ const std::array dccRoutes{
 
 } // namespace
 
+namespace {
+
+// Whether the reply message of the "You" page goes out after an answer: 1 line or none. An
+// empty message would only earn an error from the server.
+int linesOf(const ReplyMessage &reply)
+{
+    return reply.enabled && !reply.text.trimmed().isEmpty() ? 1 : 0;
+}
+
+} // namespace
+
 CtcpRequests::CtcpRequests(const Parts &collaborators, DccRequests *dccPart, SoundRequests *soundPart)
     : parts(collaborators)
     , dcc(dccPart)
@@ -119,36 +130,38 @@ void CtcpRequests::request(const Message &m)
 void CtcpRequests::version(const Message &m, const QString &)
 {
     const ReplyMessage &reply = parts.settings.versionReply;
-    if (!reply.enabled || reply.text.trimmed().isEmpty() || !mayAnswer(m))
+    if (!reply.enabled || reply.text.trimmed().isEmpty() || !mayAnswer(m, 1))
         return;
-    parts.host.sendLine(OutgoingLines::ctcpReply(m.nickLower, QStringLiteral("VERSION ") + FormatCodes::toWire(reply.text)));
+    parts.host.sendAutomaticLine(OutgoingLines::ctcpReply(m.nickLower, QStringLiteral("VERSION ") + FormatCodes::toWire(reply.text)));
     parts.host.raiseEvent(nullptr, EventNames::inboundVersion, {m.nick, m.userHost});
 }
 
 void CtcpRequests::time(const Message &m, const QString &)
 {
-    if (!mayAnswer(m))
+    if (!mayAnswer(m, 1 + linesOf(parts.settings.timeReply)))
         return;
     const QString stamp = QLocale().toString(parts.clock.now().toLocalTime(), QLocale::LongFormat);
-    parts.host.sendLine(OutgoingLines::ctcpReply(m.nickLower, QStringLiteral("TIME ") + stamp));
-    sendReplyMessage(m.nickLower, parts.settings.timeReply.text, parts.settings.timeReply.enabled);
+    parts.host.sendAutomaticLine(OutgoingLines::ctcpReply(m.nickLower, QStringLiteral("TIME ") + stamp));
+    sendReplyMessage(m.nickLower, parts.settings.timeReply);
     parts.host.raiseEvent(nullptr, EventNames::inboundTime, {m.nick, m.userHost});
 }
 
 void CtcpRequests::ping(const Message &m, const QString &body)
 {
-    if (!mayAnswer(m))
+    // Only a time stamp is echoed: a long body would turn each request into a large answer.
+    if (body.size() > QLatin1StringView("PING ").size() + maxPingBodyChars
+        || !mayAnswer(m, 1 + linesOf(parts.settings.pingReply)))
         return;
     // The body goes back unchanged, so the asker can work out the round trip from it.
-    parts.host.sendLine(OutgoingLines::ctcpReply(m.nickLower, body));
-    sendReplyMessage(m.nickLower, parts.settings.pingReply.text, parts.settings.pingReply.enabled);
+    parts.host.sendAutomaticLine(OutgoingLines::ctcpReply(m.nickLower, body));
+    sendReplyMessage(m.nickLower, parts.settings.pingReply);
     parts.host.raiseEvent(nullptr, EventNames::inboundPing, {m.nick, m.userHost});
 }
 
-bool CtcpRequests::mayAnswer(const Message &m)
+bool CtcpRequests::mayAnswer(const Message &m, int lines)
 {
     // By address, so a peer cannot get more answers by changing nicknames.
-    switch (limiter.check(m.userHost.isEmpty() ? m.nickLower : m.userHost)) {
+    switch (limiter.check(m.userHost.isEmpty() ? m.nickLower : m.userHost, lines)) {
     case CtcpReplyLimiter::Verdict::Answer:
         return true;
     case CtcpReplyLimiter::Verdict::DropAndSay:
@@ -160,11 +173,10 @@ bool CtcpRequests::mayAnswer(const Message &m)
     return false;
 }
 
-void CtcpRequests::sendReplyMessage(const QString &nick, const QString &text, bool enabled)
+void CtcpRequests::sendReplyMessage(const QString &nick, const ReplyMessage &reply)
 {
-    // An empty message would only earn an error from the server.
-    if (enabled && !text.trimmed().isEmpty())
-        parts.host.sendLine(OutgoingLines::privmsg(nick, FormatCodes::toWire(text)));
+    if (linesOf(reply) > 0)
+        parts.host.sendAutomaticLine(OutgoingLines::privmsg(nick, FormatCodes::toWire(reply.text)));
 }
 
 void CtcpRequests::action(const Message &m, const QString &body)

@@ -16,6 +16,7 @@ class ServerFeatures;
 class SoundRequests;
 class WindowList;
 struct Message;
+struct ReplyMessage;
 struct Settings;
 
 // CTCP: text a PRIVMSG or NOTICE carries between two 0x01 bytes.
@@ -35,6 +36,10 @@ QString body(const QString &text);
 class CtcpRequests
 {
 public:
+    // The longest PING body echoed: room for a time stamp in seconds and microseconds. A longer
+    // one would make every answer a copy of whatever the asker chose to send.
+    static constexpr qsizetype maxPingBodyChars = 32;
+
     struct Parts
     {
         WindowList &windows;
@@ -64,9 +69,10 @@ private:
     void action(const Message &m, const QString &body);
     void sound(const Message &m, const QString &body);
     void dccRequest(const Message &m, const QString &body);
-    void sendReplyMessage(const QString &nick, const QString &text, bool enabled);
-    // Whether the request may be answered within the reply limits (says so once when not).
-    bool mayAnswer(const Message &m);
+    void sendReplyMessage(const QString &nick, const ReplyMessage &reply);
+    // Whether the request may be answered with that many lines within the reply limits (says
+    // so once when not).
+    bool mayAnswer(const Message &m, int lines);
 
     Parts parts;
     DccRequests *const dcc;

@@ -6,7 +6,7 @@
 
 namespace halyx {
 
-CtcpReplyLimiter::Verdict CtcpReplyLimiter::check(const QString &sender)
+CtcpReplyLimiter::Verdict CtcpReplyLimiter::check(const QString &sender, int lines)
 {
     const QDateTime now = clock.now();
     const QDateTime since = now.addMSecs(-windowMs);
@@ -19,8 +19,11 @@ CtcpReplyLimiter::Verdict CtcpReplyLimiter::check(const QString &sender)
     const auto fromSender = std::count_if(answered.cbegin(), answered.cend(), [&](const Answered &a) {
         return a.sender.compare(sender, Qt::CaseInsensitive) == 0;
     });
-    if (fromSender < perSender && int(answered.size()) < inTotal) {
-        answered.push_back({sender, now});
+    int linesSent = 0;
+    for (const Answered &a : answered)
+        linesSent += a.lines;
+    if (fromSender < perSender && linesSent + lines <= inTotal) {
+        answered.push_back({sender, now, lines});
         return Verdict::Answer;
     }
     const bool first = !lastDrop.isValid();

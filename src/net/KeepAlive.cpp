@@ -18,6 +18,8 @@ KeepAlive::KeepAlive(ServerConnection &serverConnection, StatusLog &statusLog, S
 {
     job = jobs.add(defaultSilenceMs, this, [this] { check(); });
     connect(&connection, &ServerConnection::lineReceived, this, &KeepAlive::heard);
+    connect(&connection.sendQueue(), &SendQueue::stalled, this, &KeepAlive::stalled);
+    connection.sendQueue().setStallTimeout(int(silence + answer));
     connect(&connection, &ServerConnection::stateChanged, this, [this](ConnectionState state) {
         if (state == ConnectionState::Registering) {
             heard();
@@ -33,6 +35,15 @@ void KeepAlive::setTimes(qint64 silenceMs, qint64 answerMs)
 {
     silence = silenceMs;
     answer = answerMs;
+    connection.sendQueue().setStallTimeout(int(silence + answer));
+}
+
+void KeepAlive::stalled()
+{
+    if (!connection.isConnected())
+        return;
+    status.add(stalledText(connection.sendQueue().stallTimeout() / 1000));
+    connection.lose(stalledReason());
 }
 
 void KeepAlive::heard()

@@ -12,7 +12,9 @@ class StatusLog;
 
 // Notices a server that went quiet without closing the connection (a hung server, a dead route):
 // after a silence it sends a PING of its own, and when nothing at all arrives within the answer
-// time after that, it says so on the status line and ends the connection as lost.
+// time after that, it says so on the status line and ends the connection as lost. A server that
+// keeps talking but stops reading is lost the same way once the outgoing lines have not moved
+// for as long (silence and answer time together).
 class KeepAlive : public QObject
 {
     Q_OBJECT
@@ -32,10 +34,17 @@ public:
         return QStringLiteral("No reply from the server for %1 seconds: the connection is lost.").arg(seconds);
     }
     static QString lostReason() { return QStringLiteral("Ping timeout"); }
+    // The status line when the server stopped taking what the client sends.
+    static QString stalledText(qint64 seconds)
+    {
+        return QStringLiteral("The server has taken nothing sent for %1 seconds: the connection is lost.").arg(seconds);
+    }
+    static QString stalledReason() { return QStringLiteral("Write timeout"); }
 
 private:
     void heard();
     void check();
+    void stalled();
     // Wakes exactly when the silence (or the wait for an answer) would run out, never in between:
     // a quiet connection costs one wake-up per silence period instead of a polling beat.
     void wakeAfter(const QDateTime &since, qint64 periodMs, const QDateTime &now);

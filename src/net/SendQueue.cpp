@@ -9,9 +9,12 @@ SendQueue::SendQueue(Writer lineWriter, QObject *parent)
     , writer(std::move(lineWriter))
 {
     monotonic.start();
+    sinceProgress.start();
     now = [this] { return monotonic.elapsed(); };
     timer.setSingleShot(true);
     connect(&timer, &QTimer::timeout, this, &SendQueue::sendDue);
+    stallTimer.setSingleShot(true);
+    connect(&stallTimer, &QTimer::timeout, this, &SendQueue::checkStall);
 }
 
 void SendQueue::setPacing(const SendPacing &pacing)
@@ -26,6 +29,19 @@ void SendQueue::setTimeSource(Now source)
     paidOffAt = 0;
 }
 
+void SendQueue::setStallTimeout(int ms)
+{
+    stallTimeoutMs = ms;
+    // A watch under way keeps its start and takes the new length.
+    if (stallTimer.isActive())
+        stallTimer.start(int(std::max<qint64>(0, ms - sinceProgress.elapsed())));
+}
+
+void SendQueue::setBacklogSource(Backlog source)
+{
+    backlog = std::move(source);
+}
+
 bool SendQueue::jumpsTheQueue(const QString &line)
 {
     const QString command = line.section(u' ', 0, 0, QString::SectionSkipEmpty);
@@ -34,8 +50,20 @@ bool SendQueue::jumpsTheQueue(const QString &line)
            || command.compare(QLatin1String("QUIT"), Qt::CaseInsensitive) == 0;
 }
 
+qsizetype SendQueue::sizeOf(const QString &line)
+{
+    return line.toUtf8().size() + 2; // and the CR LF after it
+}
+
+bool SendQueue::socketIsBusy() const
+{
+    return backlog && backlog() >= socketBacklogBytes;
+}
+
 bool SendQueue::mayWriteNow(qint64 at) const
 {
+    if (socketIsBusy())
+        return false;
     if (!pace.isPaced())
         return true;
     // The line may go when its own interval still fits within the burst.
@@ -47,48 +75,133 @@ void SendQueue::write(const QString &line, qint64 at)
 {
     if (pace.isPaced())
         paidOffAt = std::max(paidOffAt, at) + pace.intervalMs;
-    writer(line);
+    writeOutsidePace(line);
 }
 
-void SendQueue::send(const QString &line)
+void SendQueue::writeOutsidePace(const QString &line)
+{
+    // A socket that keeps up is moving; one that holds a backlog has yet to show it.
+    if (!socketIsBusy())
+        noteProgress();
+    writer(line);
+    watchForStall();
+}
+
+bool SendQueue::send(const QString &line, LineOrigin origin)
 {
     const qint64 at = now();
-    if (jumpsTheQueue(line) || (lines.empty() && mayWriteNow(at))) {
-        // An urgent line still counts towards the pace of those after it.
-        write(line, at);
-        return;
+    const bool nothingAhead = ownLines.empty() && (origin == LineOrigin::Own || automaticLines.empty());
+    if (jumpsTheQueue(line)) {
+        // Outside the pace: a server that asks often (a PING every few lines) would otherwise
+        // run up a debt that keeps every other line waiting for good.
+        writeOutsidePace(line);
+        return true;
     }
-    lines.push_back(line);
+    if (nothingAhead && mayWriteNow(at)) {
+        write(line, at);
+        return true;
+    }
+    const qsizetype bytes = sizeOf(line);
+    if (!makeRoom(bytes, origin)) {
+        if (origin == LineOrigin::Own)
+            Q_EMIT refused(line);
+        else
+            ++automaticDrops;
+        return false;
+    }
+    (origin == LineOrigin::Own ? ownLines : automaticLines).push_back(line);
+    queuedBytes += bytes;
+    watchForStall();
     arm(at);
+    return true;
+}
+
+bool SendQueue::makeRoom(qsizetype bytes, LineOrigin origin)
+{
+    if (queuedBytes + bytes <= capacity)
+        return true;
+    if (origin == LineOrigin::Automatic)
+        return false;
+    // The user's own line is worth more than any automatic answer; the oldest answers go first.
+    while (!automaticLines.empty() && queuedBytes + bytes > capacity) {
+        queuedBytes -= sizeOf(automaticLines.front());
+        automaticLines.pop_front();
+        ++automaticDrops;
+    }
+    return queuedBytes + bytes <= capacity;
+}
+
+std::deque<QString> &SendQueue::nextLines()
+{
+    return ownLines.empty() ? automaticLines : ownLines;
 }
 
 void SendQueue::sendDue()
 {
     const qint64 at = now();
     // The writer may end the connection and clear the queue under us.
-    while (!lines.empty() && mayWriteNow(at)) {
+    while (waiting() > 0 && mayWriteNow(at)) {
+        std::deque<QString> &lines = nextLines();
         const QString line = lines.front();
         lines.pop_front();
+        queuedBytes -= sizeOf(line);
         write(line, at);
     }
     arm(at);
 }
 
+void SendQueue::socketTookBytes()
+{
+    noteProgress();
+    sendDue();
+}
+
 void SendQueue::clear()
 {
-    lines.clear();
+    ownLines.clear();
+    automaticLines.clear();
+    queuedBytes = 0;
     timer.stop();
+    stallTimer.stop();
 }
 
 void SendQueue::arm(qint64 at)
 {
-    if (lines.empty()) {
+    // A busy socket wakes the queue itself when it passes bytes on.
+    if (waiting() == 0 || socketIsBusy()) {
         timer.stop();
         return;
     }
     // The next line may go once the debt has fallen to the burst less one interval.
     const qint64 wait = pace.isPaced() ? paidOffAt - qint64(pace.burstLines - 1) * pace.intervalMs - at : 0;
     timer.start(int(std::clamp<qint64>(wait, 0, pace.intervalMs)));
+}
+
+void SendQueue::noteProgress()
+{
+    sinceProgress.restart();
+}
+
+void SendQueue::watchForStall()
+{
+    // Not watching means nothing was outstanding: the wait starts now.
+    if (stallTimer.isActive())
+        return;
+    sinceProgress.restart();
+    stallTimer.start(stallTimeoutMs);
+}
+
+void SendQueue::checkStall()
+{
+    const bool outstanding = waiting() > 0 || (backlog && backlog() > 0);
+    if (!outstanding)
+        return;
+    const qint64 still = sinceProgress.elapsed();
+    if (still >= stallTimeoutMs) {
+        Q_EMIT stalled();
+        return;
+    }
+    stallTimer.start(int(stallTimeoutMs - still));
 }
 
 } // namespace halyx

@@ -48,6 +48,8 @@ ServerConnection::ServerConnection(StatusLog &statusLog, RawLog &rawLog, Identit
     connect(identResponder, &IdentResponder::replySent, this,
             [this](const QString &reply) { raw.add(reply, RawDirection::User); });
     connect(identResponder, &IdentResponder::unavailable, this, [this](const QString &text) { status.add(text); });
+    outgoing.setBacklogSource([this] { return socket ? socket->bytesToWrite() : 0; });
+    connect(&outgoing, &SendQueue::refused, this, [this](const QString &line) { status.add(SendQueue::refusedText(line)); });
 }
 
 ServerConnection::~ServerConnection()
@@ -123,6 +125,7 @@ void ServerConnection::connectToNextAddress()
     connect(socket, &QTcpSocket::readyRead, this, &ServerConnection::readAvailable);
     connect(socket, &QTcpSocket::errorOccurred, this, &ServerConnection::socketError);
     connect(socket, &QTcpSocket::disconnected, this, &ServerConnection::socketClosed);
+    connect(socket, &QTcpSocket::bytesWritten, &outgoing, &SendQueue::socketTookBytes);
     setState(ConnectionState::Connecting);
     connectTimer.start();
     socket->connectToHost(address, quint16(currentTarget.port));
@@ -292,13 +295,23 @@ bool ServerConnection::sendLine(const QString &text)
 {
     if (!isConnected() || !socket)
         return false;
+    // A line the full queue refuses is reported on the status line; the connection itself took it.
     outgoing.send(text);
     return true;
 }
 
-void ServerConnection::writeLine(const QString &text)
+bool ServerConnection::sendAutomaticLine(const QString &text)
 {
     if (!isConnected() || !socket)
+        return false;
+    return outgoing.send(text, LineOrigin::Automatic);
+}
+
+void ServerConnection::writeLine(const QString &text)
+{
+    // The socket may have closed while the last lines it brought are handled: those lines'
+    // answers have nowhere to go.
+    if (!isConnected() || !socket || socket->state() != QAbstractSocket::ConnectedState)
         return;
     // The socket keeps what it can't write at once; no line is dropped for a busy socket.
     socket->write(WireLine::encode(text));

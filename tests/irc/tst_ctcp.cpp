@@ -1,3 +1,5 @@
+#include "irc/Ctcp.h"
+#include "irc/CtcpReplyLimiter.h"
 #include "support/DispatcherRig.h"
 
 #include <QFile>
@@ -26,6 +28,10 @@ private Q_SLOTS:
     void time();
     void ping_data();
     void ping();
+    void longPingBodyIsNotEchoed_data();
+    void longPingBodyIsNotEchoed();
+    void answersKeepToABudgetWhateverTheSenders_data();
+    void answersKeepToABudgetWhateverTheSenders();
     void action();
     void sound();
     void dccRoutes_data();
@@ -98,8 +104,60 @@ void TestCtcp::ping()
     rig.settings.pingReply = {QStringLiteral("pong!"), enabled};
     rig.line(":Bob!b@h PRIVMSG Me :" + ctcp(body));
     QTEST(rig.host.sent, "sent");
+    // Answers are the client's own doing: they never hold up what the user sends.
+    QCOMPARE(rig.host.automatic, rig.host.sent);
     QCOMPARE(rig.eventNames(), QStringList{"Inbound PING"});
     QCOMPARE(rig.host.events.first().arguments, (QStringList{"Bob", "b@h"}));
+}
+
+void TestCtcp::longPingBodyIsNotEchoed_data()
+{
+    QTest::addColumn<QString>("stamp");
+    QTest::addColumn<bool>("echoed");
+    QTest::newRow("seconds and microseconds") << "1700000000 123456" << true;
+    QTest::newRow("the longest echoed") << QString(CtcpRequests::maxPingBodyChars, u'7') << true;
+    QTest::newRow("one more") << QString(CtcpRequests::maxPingBodyChars + 1, u'7') << false;
+    QTest::newRow("four hundred bytes") << QString(400, u'x') << false;
+}
+
+void TestCtcp::longPingBodyIsNotEchoed()
+{
+    QFETCH(QString, stamp);
+    QFETCH(bool, echoed);
+    DispatcherRig rig;
+    rig.settings.pingReply = {QStringLiteral("pong!"), true};
+    rig.line(":Bob!b@h PRIVMSG Me :" + ctcp("PING " + stamp));
+    const QStringList answer{"NOTICE bob :" + ctcp("PING " + stamp), "PRIVMSG bob :pong!"};
+    QCOMPARE(rig.host.sent, echoed ? answer : QStringList{});
+    QCOMPARE(rig.eventNames(), echoed ? QStringList{"Inbound PING"} : QStringList{});
+}
+
+void TestCtcp::answersKeepToABudgetWhateverTheSenders_data()
+{
+    QTest::addColumn<bool>("replyMessage");
+    QTest::newRow("answer alone") << false;
+    QTest::newRow("answer and reply message") << true;
+}
+
+void TestCtcp::answersKeepToABudgetWhateverTheSenders()
+{
+    QFETCH(bool, replyMessage);
+    DispatcherRig rig;
+    rig.settings.pingReply = {QStringLiteral("pong!"), replyMessage};
+    // Sixty requests from sixty addresses within a few seconds: a few lines go out in all, well
+    // below the five-line burst the send pace allows, so the user's own lines still go at once.
+    const auto flood = [&rig](int round) {
+        for (int n = 0; n < 60; ++n)
+            rig.line(QStringLiteral(":p%1!u%1@host%1 PRIVMSG Me :").arg(round * 100 + n) + ctcp("PING 1700000000"));
+    };
+    flood(0);
+    QCOMPARE(rig.host.sent.size(), 4);
+    QCOMPARE(rig.host.sent.filter("NOTICE").size(), replyMessage ? 2 : 4);
+    QCOMPARE(rig.host.status.count(CtcpReplyLimiter::droppingText()), 1);
+    // Ten seconds on the budget is there again.
+    rig.clock.advanceMs(CtcpReplyLimiter::windowMs);
+    flood(1);
+    QCOMPARE(rig.host.sent.size(), 8);
 }
 
 void TestCtcp::action()

@@ -1,6 +1,7 @@
 // The pacing of outgoing lines, on a clock the test moves.
 #include "net/SendQueue.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace halyx;
@@ -127,6 +128,117 @@ private Q_SLOTS:
         QVERIFY(written.size() < 20);
         QTRY_COMPARE(written.size(), 20);
         QCOMPARE(written.last(), QStringLiteral("PRIVMSG #c :19"));
+    }
+
+    void frequentPingsNeverHoldUpTheQueue()
+    {
+        Rig rig;
+        rig.sendMany(5);
+        QCOMPARE(rig.written.size(), 3);
+        // A server that asks ten times a second: every answer goes at once, and the waiting
+        // lines still leave at the usual pace.
+        for (int n = 0; n < 40; ++n) {
+            rig.queue.send(QStringLiteral("PONG :tick%1").arg(n));
+            rig.advance(100);
+        }
+        QCOMPARE(rig.written.filter(QStringLiteral("PONG")).size(), 40);
+        QCOMPARE(rig.written.filter(QStringLiteral("PRIVMSG")).size(), 5);
+    }
+
+    void ownLinesLeaveBeforeAutomaticOnes()
+    {
+        Rig rig;
+        for (int n = 1; n <= 5; ++n)
+            rig.queue.send(QStringLiteral("NOTICE p%1 :\x01VERSION x\x01").arg(n), LineOrigin::Automatic);
+        QCOMPARE(rig.written.size(), 3);
+        rig.queue.send(QStringLiteral("PRIVMSG #c :mine"));
+        rig.queue.send(QStringLiteral("PRIVMSG #c :mine too"));
+        // The user's line is never held behind an answer that was there first.
+        rig.advance(1000);
+        QCOMPARE(rig.written.last(), QStringLiteral("PRIVMSG #c :mine"));
+        rig.advance(1000);
+        QCOMPARE(rig.written.last(), QStringLiteral("PRIVMSG #c :mine too"));
+        rig.advance(2000);
+        QCOMPARE(rig.written.size(), 7);
+        QCOMPARE(rig.written.last(), QStringLiteral("NOTICE p5 :\x01VERSION x\x01"));
+        // An answer never overtakes a line of the user's that waits.
+        rig.sendMany(4);
+        rig.queue.send(QStringLiteral("NOTICE late :\x01PING 1\x01"), LineOrigin::Automatic);
+        rig.advance(60000);
+        rig.advance(60000);
+        QCOMPARE(rig.written.last(), QStringLiteral("NOTICE late :\x01PING 1\x01"));
+    }
+
+    void aFullQueueDropsAnswersFirst()
+    {
+        Rig rig;
+        const QString answer = QStringLiteral("NOTICE p :\x01VERSION x\x01");
+        const QString mine = QStringLiteral("PRIVMSG #c :0123456789");
+        // Room for three answers behind the burst.
+        rig.queue.setCapacity(3 * SendQueue::sizeOf(answer));
+        for (int n = 0; n < 3 + 3; ++n)
+            QVERIFY(rig.queue.send(answer, LineOrigin::Automatic));
+        QVERIFY(!rig.queue.send(answer, LineOrigin::Automatic));
+        QCOMPARE(rig.queue.droppedAutomatic(), 1);
+        QVERIFY(rig.queue.waitingBytes() <= rig.queue.capacityBytes());
+        // The user's lines push the answers out, and only then are refused, out loud.
+        QSignalSpy refused(&rig.queue, &SendQueue::refused);
+        int taken = 0;
+        while (rig.queue.send(mine + QString::number(taken)))
+            ++taken;
+        QCOMPARE(taken, int(rig.queue.capacityBytes() / SendQueue::sizeOf(mine + u'0')));
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.first().first().toString(), mine + QString::number(taken));
+        QCOMPARE(rig.queue.droppedAutomatic(), 4);
+        QVERIFY(rig.queue.waitingBytes() <= rig.queue.capacityBytes());
+        // Urgent lines are never refused: the server must hear the PONG.
+        rig.queue.send(QStringLiteral("PONG :server"));
+        QCOMPARE(rig.written.last(), QStringLiteral("PONG :server"));
+        rig.advance(3600 * 1000);
+        rig.advance(3600 * 1000);
+        QCOMPARE(rig.written.filter(QStringLiteral("PRIVMSG")).size(), taken);
+    }
+
+    void linesWaitWhileTheSocketHoldsABacklog()
+    {
+        Rig rig(SendPacing::unpaced());
+        qint64 backlog = 0;
+        rig.queue.setBacklogSource([&backlog] { return backlog; });
+        rig.sendMany(3);
+        QCOMPARE(rig.written.size(), 3);
+        backlog = SendQueue::socketBacklogBytes;
+        rig.sendMany(5);
+        QCOMPARE(rig.written.size(), 3);
+        QCOMPARE(rig.queue.waiting(), 5);
+        rig.advance(60000);
+        QCOMPARE(rig.written.size(), 3);
+        backlog = 0;
+        rig.queue.socketTookBytes();
+        QCOMPARE(rig.written.size(), 8);
+        QCOMPARE(rig.written.last(), QStringLiteral("PRIVMSG #c :line 5"));
+    }
+
+    void stalledWhenNothingLeaves()
+    {
+        Rig rig(SendPacing::unpaced());
+        qint64 backlog = SendQueue::socketBacklogBytes;
+        rig.queue.setBacklogSource([&backlog] { return backlog; });
+        rig.queue.setStallTimeout(100);
+        QSignalSpy stalled(&rig.queue, &SendQueue::stalled);
+        // While the socket keeps passing bytes on, lines that wait are no stall.
+        QTimer moving;
+        int ticks = 0;
+        connect(&moving, &QTimer::timeout, &moving, [&] {
+            rig.queue.socketTookBytes();
+            rig.queue.send(QStringLiteral("PRIVMSG #c :tick %1").arg(++ticks));
+        });
+        moving.start(10);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 40, 20000);
+        moving.stop();
+        QCOMPARE(stalled.count(), 0);
+        // Once nothing moves, the stall is reported.
+        QVERIFY(stalled.wait(5000));
+        QCOMPARE(stalled.count(), 1);
     }
 
     void defaultsKeepWithinCommonServerLimits()

@@ -3,6 +3,7 @@
 #include "chat/ChatWindow.h"
 #include "chat/WindowList.h"
 #include "commands/CommandInterpreter.h"
+#include "net/KeepAlive.h"
 #include "net/SendQueue.h"
 #include "net/ServerConnection.h"
 #include "support/ClientFixture.h"
@@ -107,6 +108,126 @@ private Q_SLOTS:
             return line.contains(QStringLiteral("PRIVMSG #paste :queued"));
         }));
         QVERIFY(arrived < 10);
+    }
+
+    void ownLinesGoBeforeAnswers()
+    {
+        FakeServer fake;
+        QVERIFY(fake.listen());
+        ClientFixture own;
+        own.usePacing(stalled);
+        own.setServer(QStringLiteral("127.0.0.1"), QString::number(fake.port()));
+        own.start();
+        QVERIFY(fake.acceptAndLogIn(own));
+        QTRY_VERIFY_WITH_TIMEOUT(own.client().connection().state() == ConnectionState::LoggedIn, waitMs);
+        // Two strangers ask while the pace holds everything back; then the user speaks.
+        fake.send(":p1!u@one PRIVMSG Halyx :\x01PING 1700000001\x01\r\n"
+                  ":p2!u@two PRIVMSG Halyx :\x01PING 1700000002\x01\r\n");
+        QVERIFY(fake.roundTrip("asked"));
+        own.client().commands().interpret(nullptr, ChatKind::Channel, QString(), QStringLiteral("/msg bob mine"));
+        own.client().connection().sendQueue().setPacing(SendPacing::unpaced());
+        QTRY_VERIFY_WITH_TIMEOUT(fake.clientSent("NOTICE p2 :\x01PING 1700000002\x01"), waitMs);
+        const QByteArray &sent = fake.received();
+        QVERIFY(sent.contains("PRIVMSG bob :mine\r\n"));
+        QVERIFY2(sent.indexOf("PRIVMSG bob :mine") < sent.indexOf("NOTICE p1 :"), sent.constData());
+    }
+
+    void aServerThatStopsReadingIsLostWithinBounds()
+    {
+        FakeServer fake;
+        QVERIFY(fake.listen());
+        ClientFixture own;
+        own.usePacing(SendPacing::unpaced());
+        own.setServer(QStringLiteral("127.0.0.1"), QString::number(fake.port()));
+        own.start();
+        QVERIFY(fake.acceptAndLogIn(own));
+        ServerConnection &connection = own.client().connection();
+        QTRY_VERIFY_WITH_TIMEOUT(connection.state() == ConnectionState::LoggedIn, waitMs);
+        SendQueue &queue = connection.sendQueue();
+        queue.setCapacity(64 * 1024);
+        queue.setStallTimeout(1500);
+        fake.stopReading();
+
+        // Answers and the user's own lines stream out until the kernel's buffers are full; then
+        // they wait in the queue until it is full too, and nothing moves any more.
+        const QString filler(400, u'x');
+        int ownLines = 0;
+        qsizetype mostWaiting = 0;
+        QSignalSpy refused(&queue, &SendQueue::refused);
+        const auto fill = [&] {
+            for (int n = 0; n < 500 && connection.isConnected(); ++n) {
+                connection.sendAutomaticLine(QStringLiteral("NOTICE p :\x01VERSION ") + filler + u'\x01');
+                connection.sendLine(QStringLiteral("PRIVMSG #c :%1 ").arg(++ownLines) + filler);
+                mostWaiting = std::max(mostWaiting, queue.waitingBytes());
+            }
+            return !connection.isConnected();
+        };
+        // The connection is lost, the same way as a silent server's.
+        QTRY_VERIFY_WITH_TIMEOUT(fill(), 60000);
+        QVERIFY(mostWaiting <= queue.capacityBytes());
+        QVERIFY(queue.droppedAutomatic() > 0);
+        // A refused line is named on the status line, never lost without a word.
+        QVERIFY(!refused.isEmpty());
+        QVERIFY(own.status().contains(SendQueue::refusedText(refused.last().first().toString())));
+        QCOMPARE(connection.state(), ConnectionState::Disconnected);
+        QCOMPARE(connection.lastCause(), DisconnectCause::Lost);
+        QCOMPARE(connection.lastReason(), KeepAlive::stalledReason());
+        QVERIFY(own.status().contains(KeepAlive::stalledText(1)));
+        QVERIFY(!own.status().filter(QStringLiteral("Reconnecting to ")).isEmpty());
+        QCOMPARE(queue.waiting(), 0);
+    }
+
+    void noLineIsWrittenAfterTheSocketCloses()
+    {
+        FakeServer fake;
+        QVERIFY(fake.listen());
+        ClientFixture own;
+        own.setServer(QStringLiteral("127.0.0.1"), QString::number(fake.port()));
+        own.start();
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QIODevice::write.*device not open")));
+        QVERIFY(fake.acceptAndLogIn(own));
+        QTRY_VERIFY_WITH_TIMEOUT(own.client().connection().state() == ConnectionState::LoggedIn, waitMs);
+        // More lines than one batch handles, each last one asking for an answer, then the close:
+        // the tail is handled after the socket has already closed.
+        QByteArray burst;
+        for (int n = 0; n < 3 * ServerConnection::linesPerBatch; ++n)
+            burst += ":fake.server NOTICE Halyx :line " + QByteArray::number(n) + "\r\n";
+        burst += "PING :gone\r\n:p!u@h PRIVMSG Halyx :\x01PING 1700000000\x01\r\n";
+        fake.send(burst);
+        fake.socket()->flush();
+        fake.socket()->disconnectFromHost();
+        QTRY_COMPARE_WITH_TIMEOUT(own.client().connection().state(), ConnectionState::Disconnected, waitMs);
+        // The tail was handled; its answers found the socket closed and were not written, nor
+        // shown on the Raw Data page as if they had been.
+        QVERIFY(own.sawRaw(QStringLiteral("< PING :gone")));
+        QVERIFY(!own.sawRaw(QStringLiteral("> PONG :gone")));
+        QVERIFY(own.raw().filter(QStringLiteral("> NOTICE p :")).isEmpty());
+        QCOMPARE(own.client().connection().lastReason(), QStringLiteral("Connection closed by the server"));
+    }
+
+    void nothingFollowsTheQuitAtShutdown()
+    {
+        FakeServer fake;
+        QVERIFY(fake.listen());
+        ClientFixture own;
+        own.usePacing({1, 20});
+        own.setServer(QStringLiteral("127.0.0.1"), QString::number(fake.port()));
+        own.start();
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QIODevice::write.*device not open")));
+        QVERIFY(fake.acceptAndLogIn(own));
+        ServerConnection &connection = own.client().connection();
+        QTRY_VERIFY_WITH_TIMEOUT(connection.state() == ConnectionState::LoggedIn, waitMs);
+        for (int n = 1; n <= 30; ++n)
+            connection.sendLine(QStringLiteral("PRIVMSG #c :queued %1").arg(n));
+        QVERIFY(connection.sendQueue().waiting() > 0);
+        // The program closes: the QUIT goes at once, the socket closes behind it, and what still
+        // waited is never written to the closed socket.
+        connection.closeForShutdown(QStringLiteral("QUIT :bye"));
+        QTRY_VERIFY_WITH_TIMEOUT(fake.clientSent("QUIT :bye"), waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(fake.socket()->state(), QAbstractSocket::UnconnectedState, waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(connection.sendQueue().waiting(), 0, waitMs);
+        QVERIFY(!fake.received().contains("queued 30"));
+        QVERIFY(!own.sawRaw(QStringLiteral("> PRIVMSG #c :queued 30")));
     }
 
     void theAnswerToPingNeverWaits()

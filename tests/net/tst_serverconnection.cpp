@@ -5,12 +5,14 @@
 #include "net/RawLog.h"
 #include "net/ServerConnection.h"
 #include "support/ClientFixture.h"
+#include "support/FakeServer.h"
 #include "support/NgircdServer.h"
 #include "support/ScriptedPeer.h"
 #include "tools/RecentServers.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace halyx;
@@ -53,7 +55,7 @@ private Q_SLOTS:
     void nothingIsSentWhileDisconnected();
     void rawLoggingWritesTheFile();
     void identResponderAnswersOnce();
-    void identOnThePrivilegedPort();
+    void identAnsweredOnItsOwnPort();
     void identPortTakenIsReportedOnce();
 };
 
@@ -363,37 +365,31 @@ void ServerConnectionTest::identResponderAnswersOnce()
     QTRY_VERIFY(!responder.isListening());
 }
 
-void ServerConnectionTest::identOnThePrivilegedPort()
+void ServerConnectionTest::identAnsweredOnItsOwnPort()
 {
-    // ngircd always asks port 113. Running as root the client can listen there; otherwise (or
-    // when another program has it) one status entry says so and the login goes on.
-    NgircdServer::Options options;
-    options.ident = true;
-    NgircdServer server(options);
-    QVERIFY2(server.start(), qPrintable(server.errorText()));
-    // Two nicknames: the server may not have let the first connection go when the second comes.
-    ClientFixture fixture({QStringLiteral("Halyx"), QStringLiteral("Halyx2")});
-    fixture.setServer(server.host(), QString::number(server.port()));
+    // The server's question comes to the port the test chose, never to the machine-wide 113
+    // that another program (or another test run) may hold.
+    FakeServer fake;
+    QVERIFY(fake.listen());
+    ClientFixture fixture;
+    fixture.setServer(QStringLiteral("127.0.0.1"), QString::number(fake.port()));
     fixture.start();
     fixture.client().settings().identName = QStringLiteral("identname");
-    fixture.client().connection().ident().setPort(IdentResponder::standardPort);
+    const quint16 identPort = fixture.client().connection().ident().port();
+    QVERIFY(identPort != IdentResponder::standardPort);
+    QVERIFY(fake.acceptAndLogIn(fixture));
 
-    for (int round = 0; round < 2; ++round) {
-        fixture.connectToServer();
-        QTRY_VERIFY2_WITH_TIMEOUT(ready(fixture), qPrintable(fixture.status().join(u'\n') + fixture.raw().join(u'\n')), waitMs);
-        fixture.client().connectActions().disconnectFromServer();
-    }
-    const QStringList refused = fixture.status().filter(QStringLiteral("Can't answer ident requests on port 113"));
-    const QString welcome = fixture.raw().filter(QRegularExpression(QStringLiteral("^< \\S+ 001 "))).value(0);
-    if (refused.isEmpty()) {
-        QVERIFY2(fixture.sawRaw(QStringLiteral("> ") + fixture.raw().filter(QStringLiteral(": USERID : UNIX : identname")).value(0).mid(2)),
-                 qPrintable(fixture.raw().join(u'\n')));
-        QVERIFY2(welcome.contains(QStringLiteral("!identname@")), qPrintable(fixture.raw().join(u'\n')));
-    } else {
-        // Whoever else holds the port may answer the server's question in our place, so only
-        // the client's own report is checked.
-        QCOMPARE(refused.size(), 1);
-    }
+    // The server asks about the connection it accepted, as it would on the standard port.
+    const QByteArray question = QByteArray::number(fake.socket()->peerPort()) + " , " + QByteArray::number(fake.port());
+    QTcpSocket asker;
+    asker.connectToHost(QHostAddress::LocalHost, identPort);
+    QVERIFY(asker.waitForConnected(5000));
+    asker.write(question + "\r\n");
+    QTRY_VERIFY(asker.canReadLine());
+    QCOMPARE(asker.readLine(), question + " : USERID : UNIX : identname\r\n");
+    QVERIFY2(fixture.sawRaw(QStringLiteral("> ") + QString::fromLatin1(question) + QStringLiteral(" : USERID : UNIX : identname")),
+             qPrintable(fixture.raw().join(u'\n')));
+    QTRY_VERIFY(!fixture.client().connection().ident().isListening());
 }
 
 void ServerConnectionTest::identPortTakenIsReportedOnce()

@@ -8,6 +8,9 @@
 #include "support/NgircdServer.h"
 #include "tools/ServerTree.h"
 
+#include <QRegularExpression>
+#include <QTest>
+
 namespace halyx::test {
 
 ClientFixture::ClientFixture(const QStringList &nicknames, const QString &current)
@@ -52,6 +55,8 @@ void ClientFixture::start()
         rawLines << (direction == RawDirection::User ? QStringLiteral("> ") : QStringLiteral("< ")) + text;
     });
     owned->startUp();
+    // A line written to a closed socket is a line the client believed it sent.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("QIODevice::write.*device not open")));
 }
 
 const QStringList &ClientFixture::status() const

@@ -31,6 +31,15 @@ void FakeServer::send(const QByteArray &bytes)
         connection->write(bytes);
 }
 
+void FakeServer::stopReading()
+{
+    if (!connection)
+        return;
+    QObject::disconnect(connection, &QTcpSocket::readyRead, connection, nullptr);
+    // A bounded buffer that nobody empties: the socket stops reading from the kernel.
+    connection->setReadBufferSize(1);
+}
+
 bool FakeServer::roundTrip(const QByteArray &token)
 {
     send("PING :" + token + "\r\n");

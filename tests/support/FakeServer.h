@@ -23,6 +23,9 @@ public:
     bool acceptAndLogIn(ClientFixture &fixture, const QByteArray &beforeEnd = {});
 
     void send(const QByteArray &bytes);
+    // Stops taking what the client sends, as a hung server does: its bytes pile up in the
+    // kernel's buffers until they are full, and then in the client.
+    void stopReading();
     QTcpSocket *socket() const { return connection; }
     const QByteArray &received() const { return fromClient; }
     bool clientSent(const QByteArray &line) const { return fromClient.contains(line + "\r\n"); }

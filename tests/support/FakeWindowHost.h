@@ -19,6 +19,8 @@ public:
     };
 
     QStringList sent;
+    // The lines of sent that went as automatic answers.
+    QStringList automatic;
     QStringList status;
     QList<RaisedEvent> events;
     QString nickname = QStringLiteral("Me");
@@ -34,6 +36,13 @@ public:
         if (!connected)
             return false;
         sent << line;
+        return true;
+    }
+    bool sendAutomaticLine(const QString &line) override
+    {
+        if (!sendLine(line))
+            return false;
+        automatic << line;
         return true;
     }
     void statusOutput(const QString &text) override { status << text; }
