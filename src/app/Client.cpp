@@ -88,6 +88,10 @@ Client::Client(const ProgramFolder &folder, Clock &clock, QObject *parent)
     wireConnectCommands();
     wireReconnect();
     wireNotifyWatcher();
+    // The Server Info page says how the connection is encrypted, above what the server sends.
+    connect(serverConnection, &ServerConnection::encrypted, statusTranscript, [this](const QString &description) {
+        statusTranscript->addLine(LineKind::Server, QStringLiteral("*** Encrypted connection: ") + description);
+    });
 }
 
 void Client::wireReconnect()
@@ -401,6 +405,7 @@ void Client::startUp()
     for (int n = 0; n < NotifyList::detailCount; ++n)
         notify->setColumnShown(NotifyList::settingsOrder()[std::size_t(n)], values.notifyColumns[std::size_t(n)]);
     loadServerTree();
+    serverConnection->certificates().load(programFolder.filePath(CertificateTrust::fileName()));
 
     currentPhase = Phase::Running;
     Q_EMIT started();

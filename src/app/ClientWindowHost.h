@@ -20,6 +20,7 @@ public:
     Theme themeFor(ChatKind kind, const QString &name) const override;
     bool showTimeStamps() const override;
     QDateTime now() const override;
+    QDateTime lineSentAt() const override;
 
 private:
     Client &client;

@@ -28,6 +28,8 @@ public:
 
     // Rewrites the server entry before start() reads the list.
     void setServer(const QString &host, const QString &ports);
+    // Adds a line below the server entry's host and port ("LOGIN: SASL PLAIN kate", say).
+    void addServerLine(const QString &line) { serverLines << line; }
     // Starts from exactly this halyx.ini (instead of the nicknames above) and an empty server
     // list, so no first-start message box opens: for tests that never connect.
     void useSettings(const QByteArray &ini);
@@ -58,6 +60,7 @@ private:
     QString currentNick;
     QString host = QStringLiteral("127.0.0.1");
     QString ports = QStringLiteral("6667");
+    QStringList serverLines;
     QStringList rawLines;
     Clock *givenClock = nullptr;
     SendPacing sendPacing = fastPacing();

@@ -24,6 +24,9 @@ public:
         bool ident = false;
         // A message of the day; without one the server says 422 instead of 376.
         bool motd = true;
+        // Also listen for TLS on tlsPort(), with a self-signed certificate made for the server
+        // name (the openssl tool makes it).
+        bool tls = false;
     };
 
     NgircdServer();
@@ -38,6 +41,12 @@ public:
     bool isRunning() const { return process.state() == QProcess::Running; }
 
     quint16 port() const { return serverPort; }
+    quint16 tlsPort() const { return serverTlsPort; }
+    // Makes a new self-signed certificate, used from the next start (or startAgain()).
+    bool makeCertificate();
+    QString certificatePath() const { return directory.filePath(QStringLiteral("cert.pem")); }
+    // The SHA-256 digest of the certificate in use.
+    QByteArray certificateDigest() const;
     QString host() const { return QStringLiteral("127.0.0.1"); }
     QString errorText() const { return error; }
     QString output();
@@ -50,6 +59,7 @@ private:
     QTemporaryDir directory;
     QProcess process;
     quint16 serverPort = 0;
+    quint16 serverTlsPort = 0;
     QString error;
     QByteArray log;
 };
