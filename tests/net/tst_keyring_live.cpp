@@ -68,6 +68,7 @@ void KeyringLiveTest::keptPasswordLogsInAndARefusedOneIsForgotten()
     ClientFixture fixture;
     fixture.setServer(network.host(), QString::number(network.port()));
     fixture.addServerLine(QStringLiteral("LOGIN: SASL PLAIN ") + SaslNetwork::account());
+    fixture.setEmail(QStringLiteral("tester"));
     fixture.start();
 
     // The first connect asks and keeps the answer.

@@ -64,6 +64,7 @@ void SaslLiveTest::prepare(ClientFixture &fixture)
 {
     fixture.setServer(network.host(), QString::number(network.port()));
     fixture.addServerLine(QStringLiteral("LOGIN: SASL PLAIN ") + SaslNetwork::account());
+    fixture.setEmail(QStringLiteral("tester"));
     fixture.start();
 }
 
@@ -74,7 +75,8 @@ void SaslLiveTest::logsInToTheAccount()
     QVERIFY(fixture.client().rawLog().startLogging());
     fixture.prompts().answerNextSecret(SaslNetwork::password());
     fixture.connectToServer();
-    QTRY_VERIFY_WITH_TIMEOUT(fixture.client().connection().state() == ConnectionState::LoggedIn, waitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(fixture.client().connection().state() == ConnectionState::LoggedIn,
+                              qPrintable(fixture.raw().join(u'\n') + u'\n' + fixture.status().join(u'\n')), waitMs);
 
     // Without a keyring the user is told so, and asked.
     QCOMPARE(fixture.prompts().secretQuestions.size(), 1);

@@ -7,7 +7,9 @@
 #include "support/ClientFixture.h"
 #include "support/NgircdServer.h"
 #include "support/TranscriptLines.h"
+#include "net/WireLine.h"
 #include "tools/IrcLink.h"
+#include "tools/ServerTree.h"
 
 #include <QFile>
 #include <QSslConfiguration>
@@ -61,6 +63,11 @@ private Q_SLOTS:
     void verifiedCertificateAsksNothing();
     void plainPortWithPlusFailsClearly();
     void plainConnectionsStayPlain();
+    void secretsAreMasked_data();
+    void secretsAreMasked();
+    void loginLines_data();
+    void loginLines();
+    void loginLineEditedFromACommandLine();
 };
 
 void TlsTest::portForms_data()
@@ -293,6 +300,92 @@ void TlsTest::plainConnectionsStayPlain()
              (QStringList{QString(), QStringLiteral("Looking up Tests - Local..."),
                           QStringLiteral("Attempting to Connect to 127.0.0.1 on Port %1").arg(server.port()),
                           QStringLiteral("Connected - Logging In...")}));
+}
+
+void TlsTest::secretsAreMasked_data()
+{
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("server password") << QStringLiteral("PASS :hunter2") << QStringLiteral("PASS ****");
+    QTest::newRow("password without colon") << QStringLiteral("pass hunter2") << QStringLiteral("pass ****");
+    QTest::newRow("credentials") << QStringLiteral("AUTHENTICATE YWxpY2UAYWxpY2UAc2VjcmV0")
+                                 << QStringLiteral("AUTHENTICATE ****");
+    QTest::newRow("mechanism") << QStringLiteral("AUTHENTICATE PLAIN") << QStringLiteral("AUTHENTICATE PLAIN");
+    QTest::newRow("empty piece") << QStringLiteral("AUTHENTICATE +") << QStringLiteral("AUTHENTICATE +");
+    QTest::newRow("abort") << QStringLiteral("AUTHENTICATE *") << QStringLiteral("AUTHENTICATE *");
+    QTest::newRow("a message about passwords") << QStringLiteral("PRIVMSG #c :PASS :hunter2")
+                                               << QStringLiteral("PRIVMSG #c :PASS :hunter2");
+    QTest::newRow("bare PASS") << QStringLiteral("PASS") << QStringLiteral("PASS");
+}
+
+void TlsTest::secretsAreMasked()
+{
+    QFETCH(QString, sent);
+    QTEST(WireLine::masked(sent), "shown");
+}
+
+void TlsTest::loginLines_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("password");
+    QTest::addColumn<int>("mechanism");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("certificate");
+    using M = SaslLogin::Mechanism;
+    QTest::newRow("none") << QStringList() << false << int(M::None) << QString() << QString();
+    QTest::newRow("server password") << QStringList{QStringLiteral("LOGIN: PASS")} << true << int(M::None) << QString()
+                                     << QString();
+    QTest::newRow("plain") << QStringList{QStringLiteral("LOGIN: SASL PLAIN kate")} << false << int(M::Plain)
+                           << QStringLiteral("kate") << QString();
+    QTest::newRow("external, path with a blank")
+        << QStringList{QStringLiteral("LOGIN: sasl external /home/kate/my certs/kate.pem")} << false << int(M::External)
+        << QString() << QStringLiteral("/home/kate/my certs/kate.pem");
+    QTest::newRow("both") << QStringList{QStringLiteral("LOGIN: PASS"), QStringLiteral("LOGIN: SASL PLAIN kate")} << true
+                          << int(M::Plain) << QStringLiteral("kate") << QString();
+    QTest::newRow("unknown mechanism ignored") << QStringList{QStringLiteral("LOGIN: SASL SCRAM kate")} << false
+                                               << int(M::None) << QString() << QString();
+    // A password written into the list is not taken: secrets belong in the keyring.
+    QTest::newRow("password in the line refused") << QStringList{QStringLiteral("LOGIN: PASS hunter2")} << false
+                                                  << int(M::None) << QString() << QString();
+}
+
+void TlsTest::loginLines()
+{
+    QFETCH(QStringList, lines);
+    QByteArray text = "SERVER LIST\r\n\tNet\r\n\t\tMain\r\n\t\t\tHOST: irc.example.net\r\n\t\t\tPORT: 6667,+6697\r\n"
+                      "\t\t\tCOMMAND: /join #a\r\n";
+    for (const QString &line : lines)
+        text += "\t\t\t" + line.toUtf8() + "\r\n";
+    ServerTree tree;
+    tree.loadText(text);
+    // Found by either port of the list, with or without its "+".
+    const std::optional<ServerEntry> entry = tree.entryFor(QStringLiteral("irc.example.net"), 6697);
+    QVERIFY(entry);
+    QCOMPARE(entry->commands, QStringList{QStringLiteral("/join #a")});
+    QTEST(entry->login.password, "password");
+    QTEST(int(entry->login.mechanism), "mechanism");
+    QTEST(entry->login.account, "account");
+    QTEST(entry->login.certificateFile, "certificate");
+    // The lines stay as they were written.
+    QCOMPARE(tree.serialize(), text);
+}
+
+void TlsTest::loginLineEditedFromACommandLine()
+{
+    ServerTree tree;
+    tree.loadText("SERVER LIST\r\n\tNet\r\n\t\tMain\r\n\t\t\tHOST: irc.example.net\r\n\t\t\tPORT: +6697\r\n");
+    const QModelIndex server = tree.index(0, 0, tree.index(0, 0, tree.rootIndex()));
+    const QModelIndex line = tree.addCommand(server);
+    QVERIFY(line.isValid());
+    QVERIFY(tree.setData(line, QStringLiteral("LOGIN: SASL PLAIN kate"), Qt::EditRole));
+    QCOMPARE(tree.kind(line), ServerNodeKind::LoginLine);
+    QCOMPARE(tree.serverAt(server)->login.account, QStringLiteral("kate"));
+    // A text with neither label leaves the line as it was.
+    QVERIFY(!tree.setData(line, QStringLiteral("kate"), Qt::EditRole));
+    QCOMPARE(tree.kind(line), ServerNodeKind::LoginLine);
+    QVERIFY(tree.setData(line, QStringLiteral("COMMAND: /join #b"), Qt::EditRole));
+    QCOMPARE(tree.kind(line), ServerNodeKind::CommandLine);
+    QVERIFY(tree.serverAt(server)->login.isEmpty());
 }
 
 QTEST_MAIN(TlsTest)

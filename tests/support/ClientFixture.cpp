@@ -38,7 +38,7 @@ void ClientFixture::start()
         QByteArray ini = "[USER]\r\nnicks=";
         for (const QString &nick : nicks)
             ini += nick.toUtf8() + ",";
-        ini += "\r\nlastnick=" + currentNick.toUtf8() + "\r\nname=Halyx Tester\r\nemail=tester@example.org\r\n";
+        ini += "\r\nlastnick=" + currentNick.toUtf8() + "\r\nname=Halyx Tester\r\nemail=" + email.toUtf8() + "\r\n";
         temp.writeSettings(ini);
         QByteArray list = "SERVER LIST\r\n\tTests\r\n\t\tLocal\r\n\t\t\tHOST: " + host.toUtf8() + "\r\n\t\t\tPORT: " + ports.toUtf8() + "\r\n";
         for (const QString &line : serverLines)
