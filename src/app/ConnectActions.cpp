@@ -121,47 +121,36 @@ void ConnectActions::open(const ServerTarget &target, const ServerLoginSpec &spe
 void ConnectActions::gatherSecrets(const ServerTarget &target, const ServerLoginSpec &spec, const ServerLogin &login)
 {
     const int request = openRequest;
-    const auto carryOn = [this, request, target, spec](ServerLogin filled) {
-        if (request == openRequest && connection.state() == ConnectionState::Disconnected)
+    // The secret kept under key, else the user's answer to question; then on to the next one.
+    const auto fetch = [this, request, target, spec, login](const QString &key, const QString &question,
+                                                            std::function<void(ServerLogin &, const QString &)> fill) {
+        const auto use = [this, request, target, spec, login, fill](const QString &secret) {
+            if (request != openRequest || connection.state() != ConnectionState::Disconnected)
+                return;
+            ServerLogin filled = login;
+            fill(filled, secret);
             gatherSecrets(target, spec, filled);
+        };
+        keyring.read(key, [this, key, question, use](const Keyring::ReadResult &kept) {
+            if (kept.found && !kept.secret.isEmpty())
+                use(kept.secret);
+            else
+                askForSecret(kept.error.isEmpty() ? question : keyringMissingText(kept.error) + question, key,
+                             kept.error.isEmpty(), use);
+        });
     };
     if (spec.password && login.password.isEmpty()) {
-        const QString key = Keyring::passwordKey(target.host);
-        keyring.read(key, [this, carryOn, key, login, target](const Keyring::ReadResult &kept) {
-            if (kept.found && !kept.secret.isEmpty()) {
-                ServerLogin filled = login;
-                filled.password = kept.secret;
-                carryOn(filled);
-                return;
-            }
-            const QString question = QStringLiteral("Password for the server %1:").arg(target.host);
-            askForSecret(kept.error.isEmpty() ? question : keyringMissingText(kept.error) + question, key, kept.error.isEmpty(),
-                         [carryOn, login](const QString &secret) {
-                             ServerLogin filled = login;
-                             filled.password = secret;
-                             carryOn(filled);
-                         });
-        });
+        fetch(Keyring::passwordKey(target.host), QStringLiteral("Password for the server %1:").arg(target.host),
+              [](ServerLogin &filled, const QString &secret) { filled.password = secret; });
         return;
     }
     if (spec.mechanism == SaslLogin::Mechanism::Plain && login.sasl.password.isEmpty()) {
         const QString key = Keyring::saslKey(target.host, spec.account);
-        keyring.read(key, [this, carryOn, key, login, target, spec, request](const Keyring::ReadResult &kept) {
-            const auto use = [this, carryOn, key, login, request](const QString &secret) {
-                if (request == openRequest)
-                    saslKeyInUse = key;
-                ServerLogin filled = login;
-                filled.sasl.password = secret;
-                carryOn(filled);
-            };
-            if (kept.found && !kept.secret.isEmpty()) {
-                use(kept.secret);
-                return;
-            }
-            const QString question = QStringLiteral("Password of your account %1 on %2 (SASL):").arg(spec.account, target.host);
-            askForSecret(kept.error.isEmpty() ? question : keyringMissingText(kept.error) + question, key,
-                         kept.error.isEmpty(), use);
-        });
+        fetch(key, QStringLiteral("Password of your account %1 on %2 (SASL):").arg(spec.account, target.host),
+              [this, key](ServerLogin &filled, const QString &secret) {
+                  saslKeyInUse = key;
+                  filled.sasl.password = secret;
+              });
         return;
     }
     connection.open(target, profile(), login);
