@@ -94,6 +94,10 @@ Client::Client(const ProgramFolder &folder, Clock &clock, QObject *parent)
     wireConnectCommands();
     wireReconnect();
     wireNotifyWatcher();
+    // The Server Info page says how the connection is encrypted, above what the server sends.
+    connect(serverConnection, &ServerConnection::encrypted, statusTranscript, [this](const QString &description) {
+        statusTranscript->addLine(LineKind::Server, QStringLiteral("*** Encrypted connection: ") + description);
+    });
     browserLink = std::make_unique<BrowserLink>(values, *status);
     links = std::make_unique<LinkActions>(*this, coreServices);
     wireChatMenu();
@@ -424,6 +428,7 @@ void Client::startUp()
     for (int n = 0; n < NotifyList::detailCount; ++n)
         notify->setColumnShown(NotifyList::settingsOrder()[std::size_t(n)], values.notifyColumns[std::size_t(n)]);
     loadServerTree();
+    serverConnection->certificates().load(programFolder.filePath(CertificateTrust::fileName()));
     userMenu->loadCurrent(values.menuModName);
 
     currentPhase = Phase::Running;

@@ -3,6 +3,7 @@
 #include "app/Client.h"
 #include "base/Clock.h"
 #include "chat/FormatCodes.h"
+#include "net/ServerConnection.h"
 #include "themes/ThemeFile.h"
 #include "themes/UsesTable.h"
 
@@ -50,6 +51,11 @@ bool ClientWindowHost::showTimeStamps() const
 QDateTime ClientWindowHost::now() const
 {
     return client.clock().now();
+}
+
+QDateTime ClientWindowHost::lineSentAt() const
+{
+    return client.connection().lineSentAt();
 }
 
 } // namespace halyx

@@ -22,6 +22,7 @@ public:
     static Theme chooseTheme(const Client &client, ChatKind kind, const QString &name);
     bool showTimeStamps() const override;
     QDateTime now() const override;
+    QDateTime lineSentAt() const override;
 
 private:
     Client &client;

@@ -23,6 +23,8 @@ ConnectActions::ConnectActions(ServerConnection &serverConnection, ServerTree &s
     , prompts(userPrompts)
 {
     connect(&connection, &ServerConnection::loggedIn, this, &ConnectActions::loggedIn);
+    connect(&connection, &ServerConnection::certificateUntrusted, this, &ConnectActions::askToTrust);
+    connect(&connection, &ServerConnection::disconnecting, this, &ConnectActions::forgetRefusedSecret);
     connect(&connection, &ServerConnection::stateChanged, this, [this](ConnectionState state) {
         if (state == ConnectionState::Disconnected)
             joinAfterLogin.clear();
@@ -38,7 +40,8 @@ void ConnectActions::connectToSelected()
         prompts.inform(invalidPortText(entry->ports));
         return;
     }
-    open({entry->description, entry->host, portChooser.choose(entry->host, entry->ports)});
+    const int port = portChooser.choose(entry->host, entry->ports);
+    open({entry->description, entry->host, port, portChooser.lastTls()}, entry->login);
     commandsAfterLogin = entry->commands;
 }
 
@@ -53,27 +56,133 @@ void ConnectActions::connectToRecent(int n)
         prompts.inform(invalidPortText(server.port));
         return;
     }
-    portChooser.choose(server.host, server.port);
-    open({server.description, server.host, server.port.toInt()});
-    commandsAfterLogin = tree.commandsFor(server.host, server.port.toInt());
+    const int port = portChooser.choose(server.host, server.port);
+    const std::optional<ServerEntry> entry = tree.entryFor(server.host, port);
+    open({server.description, server.host, port, portChooser.lastTls()}, entry ? entry->login : ServerLoginSpec());
+    commandsAfterLogin = entry ? entry->commands : QStringList();
 }
 
 void ConnectActions::connectToLink(const IrcLink &link)
 {
     if (connection.state() != ConnectionState::Disconnected)
         return;
-    portChooser.choose(link.host, QString::number(link.port));
-    open({link.host, link.host, link.port});
+    portChooser.choose(link.host, (link.tls ? QStringLiteral("+") : QString()) + QString::number(link.port));
+    // A link to a server of the list logs in and runs that entry's commands too.
+    const std::optional<ServerEntry> entry = tree.entryFor(link.host, link.port);
+    open({link.host, link.host, link.port, link.tls}, entry ? entry->login : ServerLoginSpec());
     joinAfterLogin = link.channel;
-    // A link to a server of the list runs that entry's commands too.
-    commandsAfterLogin = tree.commandsFor(link.host, link.port);
+    commandsAfterLogin = entry ? entry->commands : QStringList();
 }
 
-void ConnectActions::open(const ServerTarget &target)
+QString ConnectActions::trustQuestion(const CertificateQuestion &question)
+{
+    const QString host = question.target.host;
+    const QString fingerprint = CertificateTrust::displayed(question.fingerprint);
+    if (question.changed)
+        return QStringLiteral("WARNING: the certificate of %1 has CHANGED since you trusted it, and the new one could not be "
+                              "verified (%2).\n\nThe server may have a new certificate, or someone may be intercepting the "
+                              "connection.\n\nNew SHA-256 fingerprint:\n%3\n\nTrust the new certificate for %1 and connect?")
+            .arg(host, question.problems, fingerprint);
+    return QStringLiteral("The certificate of %1 could not be verified (%2).\n\nSHA-256 fingerprint:\n%3\n\n"
+                          "Trust this certificate for %1 and connect?")
+        .arg(host, question.problems, fingerprint);
+}
+
+void ConnectActions::askToTrust(const CertificateQuestion &question)
+{
+    // What the login was to do is kept for the connect that follows a Yes.
+    const QString join = joinAfterLogin;
+    const QStringList commands = commandsAfterLogin;
+    prompts.ask(trustQuestion(question), [this, question, join, commands](bool yes) {
+        if (!yes || connection.state() != ConnectionState::Disconnected)
+            return;
+        if (!connection.certificates().trust(question.target.host, question.fingerprint))
+            prompts.inform(QStringLiteral("The trusted certificate could not be saved (%1); it is trusted until HalyxIRC ends.")
+                               .arg(CertificateTrust::fileName()));
+        connection.open(question.target, profile(), connection.loginDetails());
+        joinAfterLogin = join;
+        commandsAfterLogin = commands;
+    });
+}
+
+void ConnectActions::open(const ServerTarget &target, const ServerLoginSpec &spec)
 {
     joinAfterLogin.clear();
     commandsAfterLogin.clear();
-    connection.open(target, profile());
+    saslKeyInUse.clear();
+    ++openRequest;
+    ServerLogin login;
+    login.sasl.mechanism = spec.mechanism;
+    login.sasl.account = spec.account;
+    login.certificateFile = spec.certificateFile;
+    gatherSecrets(target, spec, login);
+}
+
+void ConnectActions::gatherSecrets(const ServerTarget &target, const ServerLoginSpec &spec, const ServerLogin &login)
+{
+    const int request = openRequest;
+    // The secret kept under key, else the user's answer to question; then on to the next one.
+    const auto fetch = [this, request, target, spec, login](const QString &key, const QString &question,
+                                                            std::function<void(ServerLogin &, const QString &)> fill) {
+        const auto use = [this, request, target, spec, login, fill](const QString &secret) {
+            if (request != openRequest || connection.state() != ConnectionState::Disconnected)
+                return;
+            ServerLogin filled = login;
+            fill(filled, secret);
+            gatherSecrets(target, spec, filled);
+        };
+        keyring.read(key, [this, key, question, use](const Keyring::ReadResult &kept) {
+            if (kept.found && !kept.secret.isEmpty())
+                use(kept.secret);
+            else
+                askForSecret(kept.error.isEmpty() ? question : keyringMissingText(kept.error) + question, key,
+                             kept.error.isEmpty(), use);
+        });
+    };
+    if (spec.password && login.password.isEmpty()) {
+        fetch(Keyring::passwordKey(target.host), QStringLiteral("Password for the server %1:").arg(target.host),
+              [](ServerLogin &filled, const QString &secret) { filled.password = secret; });
+        return;
+    }
+    if (spec.mechanism == SaslLogin::Mechanism::Plain && login.sasl.password.isEmpty()) {
+        const QString key = Keyring::saslKey(target.host, spec.account);
+        fetch(key, QStringLiteral("Password of your account %1 on %2 (SASL):").arg(spec.account, target.host),
+              [this, key](ServerLogin &filled, const QString &secret) {
+                  saslKeyInUse = key;
+                  filled.sasl.password = secret;
+              });
+        return;
+    }
+    connection.open(target, profile(), login);
+}
+
+QString ConnectActions::keyringMissingText(const QString &error)
+{
+    return QStringLiteral("The desktop keyring can't be used (%1), so passwords are not kept: "
+                          "you are asked for them at each connect.\n\n")
+        .arg(error);
+}
+
+void ConnectActions::askForSecret(const QString &question, const QString &key, bool keyringWorks,
+                                  std::function<void(const QString &)> use)
+{
+    prompts.askSecret(question, [this, key, keyringWorks, use](std::optional<QString> secret) {
+        // Cancelled: no connect.
+        if (!secret || secret->isEmpty())
+            return;
+        if (keyringWorks)
+            keyring.write(key, *secret);
+        use(*secret);
+    });
+}
+
+void ConnectActions::forgetRefusedSecret()
+{
+    if (connection.lastCause() != DisconnectCause::GaveUp
+        || !connection.lastReason().startsWith(CapNegotiation::saslFailedText(QString())) || saslKeyInUse.isEmpty())
+        return;
+    keyring.remove(saslKeyInUse);
+    saslKeyInUse.clear();
 }
 
 UserProfile ConnectActions::profile() const
@@ -118,7 +227,7 @@ void ConnectActions::loggedIn(const QString &nickname)
 {
     portChooser.markLoggedIn();
     const ServerTarget &target = connection.target();
-    recent.record({target.description, target.host, QString::number(target.port)});
+    recent.record({target.description, target.host, (target.tls ? QStringLiteral("+") : QString()) + QString::number(target.port)});
     connection.sendLine(OutgoingLines::mode(nickname, settings.invisible ? QStringLiteral("+i") : QStringLiteral("-i")));
     if (settings.awayMessage.enabled)
         connection.sendLine(OutgoingLines::away(FormatCodes::toWire(settings.awayMessage.text)));

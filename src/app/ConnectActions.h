@@ -1,6 +1,9 @@
 #pragma once
 
 #include "net/PortChooser.h"
+#include "net/ServerConnection.h"
+#include "tools/Keyring.h"
+#include "tools/ServerTree.h"
 
 #include <QObject>
 #include <QString>
@@ -16,6 +19,7 @@ class ServerTree;
 struct IrcLink;
 struct Settings;
 struct ServerTarget;
+struct CertificateQuestion;
 struct UserProfile;
 
 // What the Connect and Disconnect buttons, the recent-servers menu and irc:// links do: pick the
@@ -45,6 +49,11 @@ public:
     UserProfile profile() const;
     const PortChooser &ports() const { return portChooser; }
 
+    // What the user is asked about a certificate that could not be verified.
+    static QString trustQuestion(const CertificateQuestion &question);
+    // What heads the password question when the keyring can't keep it.
+    static QString keyringMissingText(const QString &error);
+
     static QString invalidPortText(const QString &ports) { return QStringLiteral("You have specified an invalid Port: ") + ports; }
 
 Q_SIGNALS:
@@ -56,8 +65,15 @@ Q_SIGNALS:
     void disconnectRequested();
 
 private:
-    void open(const ServerTarget &target);
+    void open(const ServerTarget &target, const ServerLoginSpec &login = {});
+    // Fetches the next secret the login needs (keyring, else the user), then the next, then connects.
+    void gatherSecrets(const ServerTarget &target, const ServerLoginSpec &spec, const ServerLogin &login);
+    void askForSecret(const QString &question, const QString &key, bool keyringWorks,
+                      std::function<void(const QString &secret)> use);
+    // A failed SASL login forgets the kept password, so the next connect asks for it again.
+    void forgetRefusedSecret();
     void loggedIn(const QString &nickname);
+    void askToTrust(const CertificateQuestion &question);
 
     ServerConnection &connection;
     ServerTree &tree;
@@ -68,6 +84,9 @@ private:
     PortChooser portChooser;
     QString joinAfterLogin;
     QStringList commandsAfterLogin;
+    Keyring keyring;
+    QString saslKeyInUse; // the keyring entry the current SASL login took its password from
+    int openRequest = 0;  // a newer connect makes secrets still being gathered for an older one moot
 };
 
 } // namespace halyx

@@ -107,7 +107,7 @@ void Reconnector::tryNow()
         return;
     ++attempt;
     parts.status.add(QStringLiteral("Reconnecting to %1 (attempt %2)...").arg(target.description).arg(attempt));
-    parts.connection.open(target, parts.actions.profile());
+    parts.connection.open(target, parts.actions.profile(), parts.connection.loginDetails());
 }
 
 void Reconnector::loggedIn()

@@ -108,13 +108,19 @@ inline QString ison(const QStringList &nicks) { return QStringLiteral("ISON ") +
 inline QString monitorAdd(const QStringList &nicks) { return QStringLiteral("MONITOR + ") + nicks.join(u','); }
 inline QString monitorRemove(const QStringList &nicks) { return QStringLiteral("MONITOR - ") + nicks.join(u','); }
 inline QString monitorClear() { return QStringLiteral("MONITOR C"); }
-// Capability negotiation while registering: list, request, end.
-inline QString capList() { return QStringLiteral("CAP LS"); }
+// Capability negotiation while registering: list (version 302: values and CAP NEW/DEL),
+// request, end.
+inline QString capList() { return QStringLiteral("CAP LS 302"); }
 inline QString capRequest(const QStringList &capabilities)
 {
     return QStringLiteral("CAP REQ :") + capabilities.join(u' ');
 }
 inline QString capEnd() { return QStringLiteral("CAP END"); }
+// The server password, before NICK and USER.
+inline QString pass(const QString &password) { return QStringLiteral("PASS :") + password; }
+// SASL: the mechanism first, then the credentials in base64 pieces ("+" for an empty one),
+// "*" to abort.
+inline QString authenticate(const QString &argument) { return QStringLiteral("AUTHENTICATE ") + argument; }
 inline QString nick(const QString &nickname) { return QStringLiteral("NICK ") + nickname; }
 inline QString list() { return QStringLiteral("LIST"); }
 // LIST with the parameters the user gave (a channel mask, a server's own filters).

@@ -22,6 +22,15 @@ void DeferredPrompts::inform(const QString &message, std::function<void()> done)
     waiting.push_back([message, done](Prompts &prompts) { prompts.inform(message, done); });
 }
 
+void DeferredPrompts::askSecret(const QString &question, std::function<void(std::optional<QString>)> answered)
+{
+    if (target) {
+        target->askSecret(question, std::move(answered));
+        return;
+    }
+    waiting.push_back([question, answered](Prompts &prompts) { prompts.askSecret(question, answered); });
+}
+
 void DeferredPrompts::ask(const QString &question, std::function<void(bool)> answered)
 {
     if (target) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace halyx {
@@ -48,6 +49,8 @@ public:
     virtual void askDccChat(const QString &nick, std::function<void(ChatRequestAnswer)> answered) = 0;
     // "Receiving File": Accept / Resume / Ignore / Reject with a save folder.
     virtual void askReceiveFile(const FileOfferQuestion &offer, std::function<void(const FileOfferAnswer &)> answered) = 0;
+    // Asks for a password (typed hidden); answered gets nothing when the user cancels.
+    virtual void askSecret(const QString &question, std::function<void(std::optional<QString> secret)> answered) = 0;
 };
 
 // Holds prompts made before the window exists (during start-up) and hands them on, in order,
@@ -64,6 +67,7 @@ public:
                      std::function<void(const QString &mask)> chosen) override;
     void askDccChat(const QString &nick, std::function<void(ChatRequestAnswer)> answered) override;
     void askReceiveFile(const FileOfferQuestion &offer, std::function<void(const FileOfferAnswer &)> answered) override;
+    void askSecret(const QString &question, std::function<void(std::optional<QString> secret)> answered) override;
 
 private:
     Prompts *target = nullptr;

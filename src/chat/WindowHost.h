@@ -23,6 +23,9 @@ public:
     // Whether chats put the time before every line, and the time they read.
     virtual bool showTimeStamps() const { return false; }
     virtual QDateTime now() const { return QDateTime::currentDateTime(); }
+    // When the server says the line now being handled was sent (server-time); invalid when it
+    // says nothing.
+    virtual QDateTime lineSentAt() const { return {}; }
 };
 
 } // namespace halyx

@@ -203,7 +203,13 @@ int WindowList::insertionRow(Group group) const
 ChatWindow *WindowList::create(ChatKind kind, const QString &name, const QString &address)
 {
     const auto stamp = [this](const QString &line) {
-        return host.showTimeStamps() ? TimeStamps::stamped(line, host.now()) : line;
+        const QDateTime now = host.now();
+        const QDateTime sent = host.lineSentAt();
+        // A line the server replays from its history carries its own time, even with time
+        // stamps off, so old lines never pass for new ones.
+        if (sent.isValid() && sent.secsTo(now) > replayAgeSeconds)
+            return TimeStamps::stamped(line, sent);
+        return host.showTimeStamps() ? TimeStamps::stamped(line, sent.isValid() ? sent : now) : line;
     };
     auto *window = new ChatWindow(kind, name, address, host.themeFor(kind, name), this, stamp);
     // What went wrong with the chat's theme heads its transcript, so a broken theme is noticed.

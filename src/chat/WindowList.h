@@ -39,6 +39,9 @@ public:
     explicit WindowList(WindowHost &host, QObject *parent = nullptr);
     ~WindowList() override;
 
+    // A line the server says it sent longer ago than this is a replay from its history.
+    static constexpr qint64 replayAgeSeconds = 60;
+
     static QString headerCaption(Group group);
 
     int count() const { return int(entries.size()); }

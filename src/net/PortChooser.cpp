@@ -8,7 +8,8 @@ bool PortChooser::isValidList(const QString &ports)
 {
     if (ports.isEmpty())
         return false;
-    for (const QString &part : ports.split(u',')) {
+    for (const QString &entry : ports.split(u',')) {
+        const QString part = entry.mid(isTlsEntry(entry) ? 1 : 0);
         bool ok = false;
         const int value = part.toInt(&ok);
         bool digitsOnly = !part.isEmpty();
@@ -23,20 +24,22 @@ bool PortChooser::isValidList(const QString &ports)
 int PortChooser::choose(const QString &newHost, const QString &ports)
 {
     const QStringList list = ports.split(u',');
-    int chosen = list.constFirst().toInt();
+    QString chosen = list.constFirst();
+    const QString previous = (tls ? QStringLiteral("+") : QString()) + QString::number(port);
     if (newHost == host && port != 0) {
         if (loggedIn || list.size() == 1) {
-            chosen = loggedIn ? port : chosen;
+            chosen = loggedIn ? previous : chosen;
         } else {
-            const int at = list.indexOf(QString::number(port));
+            const int at = list.indexOf(previous);
             if (at >= 0 && at + 1 < list.size())
-                chosen = list.at(at + 1).toInt();
+                chosen = list.at(at + 1);
         }
     }
     host = newHost;
-    port = chosen;
+    port = portOf(chosen);
+    tls = isTlsEntry(chosen);
     loggedIn = false;
-    return chosen;
+    return port;
 }
 
 } // namespace halyx

@@ -34,9 +34,9 @@ QString Registration::refusedHint(const QStringList &refused)
         .arg(refused.join(QStringLiteral(", ")));
 }
 
-void Registration::start(const QString &nickname, const QStringList &list)
+void Registration::start(const QString &nickname, const QStringList &list, const SaslLogin &sasl)
 {
-    offeredCapabilities.clear();
+    caps.start(sasl);
     prefix.clear();
     loggedIn = false;
     current = nickname;
@@ -96,12 +96,20 @@ RegistrationStep Registration::firstLine(const Message &reply)
 RegistrationStep Registration::normalLine(const Message &reply)
 {
     RegistrationStep step;
+    // ":server AUTHENTICATE +": its one parameter is all it says.
+    if (reply.command == QLatin1String("AUTHENTICATE"))
+        return authenticate(reply);
     // A reply that ends with its target carries nothing to act on.
     if (reply.separators < 3)
         return step;
     const QString refused = reply.parametersAfterTarget().value(0);
     if (reply.command == QLatin1String("CAP")) {
-        capability(reply, step);
+        take(caps.handleCap(reply.parametersAfterTarget(), loggedIn), step);
+        return step;
+    }
+    CapStep saslStep;
+    if (caps.handleSaslReply(replyNumber(reply.command), reply.parametersAfterTarget(), saslStep)) {
+        take(saslStep, step);
         return step;
     }
     switch (replyNumber(reply.command)) {
@@ -145,29 +153,23 @@ void Registration::welcome(const Message &reply, RegistrationStep &step)
     current = reply.target;
     step.nickname = current;
     step.status << QStringLiteral("You are now %1.").arg(current);
+    take(caps.welcomed(), step);
 }
 
-void Registration::capability(const Message &reply, RegistrationStep &step)
+RegistrationStep Registration::authenticate(const Message &line)
 {
-    // "CAP * LS :a b", "CAP * LS * :a b" (more lines follow), "CAP nick ACK :multi-prefix"
-    if (loggedIn)
-        return;
-    const QStringList f = reply.parametersAfterTarget();
-    const QString sub = f.value(0).toUpper();
-    if (sub == QLatin1String("LS")) {
-        const bool more = f.size() >= 3 && f.at(1) == QLatin1String("*");
-        offeredCapabilities << f.constLast().split(u' ', Qt::SkipEmptyParts);
-        if (more)
-            return;
-        // Every rank a member holds is listed in NAMES, not only the highest.
-        const QString multiPrefix = QStringLiteral("multi-prefix");
-        if (offeredCapabilities.contains(multiPrefix, Qt::CaseInsensitive))
-            step.send << OutgoingLines::capRequest({multiPrefix});
-        else
-            step.send << OutgoingLines::capEnd();
-        offeredCapabilities.clear();
-    } else if (sub == QLatin1String("ACK") || sub == QLatin1String("NAK")) {
-        step.send << OutgoingLines::capEnd();
+    RegistrationStep step;
+    take(caps.handleAuthenticate(line.parameters().value(0)), step);
+    return step;
+}
+
+void Registration::take(const CapStep &from, RegistrationStep &step)
+{
+    step.send << from.send;
+    step.status << from.status;
+    if (!from.failure.isEmpty()) {
+        step.giveUp = true;
+        step.giveUpReason = from.failure;
     }
 }
 

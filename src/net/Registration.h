@@ -1,6 +1,7 @@
 #pragma once
 
 #include "irc/Message.h"
+#include "net/CapNegotiation.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,8 @@ struct RegistrationStep
     QStringList status;
     QStringList send;
     bool loggedIn = false; // the end of the message of the day: the login is complete
-    bool giveUp = false;   // every nickname was refused: disconnect
+    bool giveUp = false;   // every nickname was refused, or the SASL login failed: disconnect
+    QString giveUpReason;  // why, when it is not the nicknames
 };
 
 // Registration with the server: records the server prefix from the first line, walks the
@@ -32,8 +34,9 @@ public:
     // What follows the give-up text: the nicknames refused, and where to add another.
     static QString refusedHint(const QStringList &refused);
 
-    // A new connection registers as nickname; refusals walk nicknames in list order.
-    void start(const QString &nickname, const QStringList &nicknames);
+    // A new connection registers as nickname; refusals walk nicknames in list order. sasl: the
+    // account to log in to while registering, if any.
+    void start(const QString &nickname, const QStringList &nicknames, const SaslLogin &sasl = {});
     // Forget the connection (cleanup); the next first nickname is current.
     void reset(const QString &current);
 
@@ -50,6 +53,9 @@ public:
     // Handles a line with a prefix that is either the first line of the connection or one from
     // the server itself.
     RegistrationStep handle(const Message &line);
+    // The server's AUTHENTICATE line, which may come without a prefix.
+    RegistrationStep authenticate(const Message &line);
+    const CapNegotiation &capabilities() const { return caps; }
 
     // The nickname after nick in the list, wrapping round; the first one when nick is not listed.
     QString nextNickname(const QString &nick) const;
@@ -59,8 +65,7 @@ private:
     RegistrationStep normalLine(const Message &reply);
     // The welcome (001) names the nickname the server registered us with.
     void welcome(const Message &reply, RegistrationStep &step);
-    // Capability negotiation: multi-prefix is asked for when offered, then it ends.
-    void capability(const Message &reply, RegistrationStep &step);
+    static void take(const CapStep &from, RegistrationStep &step);
     void tryNext(RegistrationStep &step, const QString &refused, bool takeAsCurrent);
 
     QString prefix;
@@ -69,7 +74,7 @@ private:
     QString current;
     QStringList nicknames;
     QStringList tried;
-    QStringList offeredCapabilities; // collected over the lines of a long CAP LS answer
+    CapNegotiation caps;
     bool loggedIn = false;
 };
 

@@ -8,7 +8,12 @@
 #include "net/SocketErrors.h"
 #include "net/WireLine.h"
 
+#include <QFile>
+#include <QScopeGuard>
 #include <QHostInfo>
+#include <QSslKey>
+#include <QSslCipher>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 namespace halyx {
@@ -70,12 +75,13 @@ void ServerConnection::setState(ConnectionState state)
     Q_EMIT stateChanged(state);
 }
 
-void ServerConnection::open(const ServerTarget &target, const UserProfile &user)
+void ServerConnection::open(const ServerTarget &target, const UserProfile &user, const ServerLogin &given)
 {
     if (currentState != ConnectionState::Disconnected)
         return;
     currentTarget = target;
     profile = user;
+    credentials = given;
     status.add(QString());
     status.add(QStringLiteral("Looking up ") + target.description + QStringLiteral("..."));
     setState(ConnectionState::LookingUp);
@@ -118,17 +124,98 @@ void ServerConnection::connectToNextAddress()
     // Listening before the connect starts: servers ask for ident as soon as they accept us.
     identResponder->open(profile.identName.trimmed().isEmpty() ? profile.userName : profile.identName);
 
-    socket = new QTcpSocket(this);
+    tcpConnected = false;
+    trustedByUser = false;
+    encryption.clear();
+    QSslSocket *tlsSocket = currentTarget.tls ? new QSslSocket(this) : nullptr;
+    socket = tlsSocket ? tlsSocket : new QTcpSocket(this);
     // Bounded, so a flood waits in the kernel instead of in our memory.
     socket->setReadBufferSize(4 * readChunkBytes);
-    connect(socket, &QTcpSocket::connected, this, &ServerConnection::connected);
+    if (tlsSocket) {
+        // The login starts once the handshake is done and the certificate is accepted.
+        connect(tlsSocket, &QSslSocket::connected, this, [this] { tcpConnected = true; });
+        connect(tlsSocket, &QSslSocket::encrypted, this, &ServerConnection::tlsReady);
+        connect(tlsSocket, &QSslSocket::sslErrors, this, &ServerConnection::tlsErrors);
+        if (!credentials.certificateFile.isEmpty())
+            useClientCertificate(*tlsSocket);
+    } else {
+        connect(socket, &QTcpSocket::connected, this, &ServerConnection::connected);
+    }
     connect(socket, &QTcpSocket::readyRead, this, &ServerConnection::readAvailable);
     connect(socket, &QTcpSocket::errorOccurred, this, &ServerConnection::socketError);
     connect(socket, &QTcpSocket::disconnected, this, &ServerConnection::socketClosed);
     connect(socket, &QTcpSocket::bytesWritten, &outgoing, &SendQueue::socketTookBytes);
     setState(ConnectionState::Connecting);
     connectTimer.start();
-    socket->connectToHost(address, quint16(currentTarget.port));
+    if (tlsSocket) {
+        // Connected by address (already looked up), verified against the name the user gave.
+        tlsSocket->connectToHostEncrypted(address.toString(), quint16(currentTarget.port), currentTarget.host);
+    } else {
+        socket->connectToHost(address, quint16(currentTarget.port));
+    }
+}
+
+void ServerConnection::useClientCertificate(QSslSocket &tlsSocket)
+{
+    QFile file(credentials.certificateFile);
+    const QByteArray pem = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const QList<QSslCertificate> certificates = QSslCertificate::fromData(pem, QSsl::Pem);
+    QSslKey key(pem, QSsl::Rsa);
+    if (key.isNull())
+        key = QSslKey(pem, QSsl::Ec);
+    if (certificates.isEmpty() || key.isNull()) {
+        status.add(QStringLiteral("Can't use the client certificate %1: it needs the certificate and its private key "
+                                  "(without a passphrase) in one PEM file.")
+                       .arg(credentials.certificateFile));
+        return;
+    }
+    tlsSocket.setLocalCertificate(certificates.constFirst());
+    tlsSocket.setPrivateKey(key);
+}
+
+void ServerConnection::tlsReady()
+{
+    auto *tlsSocket = qobject_cast<QSslSocket *>(socket.data());
+    if (!tlsSocket || currentState != ConnectionState::Connecting)
+        return;
+    const QSslCipher cipher = tlsSocket->sessionCipher();
+    encryption = cipher.protocolString() + QStringLiteral(", ") + cipher.name()
+                 + (trustedByUser ? QStringLiteral("; certificate trusted by you (SHA-256 %1)")
+                                        .arg(CertificateTrust::displayed(CertificateTrust::fingerprintOf(tlsSocket->peerCertificate())))
+                                  : QStringLiteral("; certificate verified for ") + currentTarget.host);
+    status.add(QStringLiteral("Encrypted with ") + encryption);
+    Q_EMIT encrypted(encryption);
+    connected();
+}
+
+void ServerConnection::tlsErrors(const QList<QSslError> &errors)
+{
+    auto *tlsSocket = qobject_cast<QSslSocket *>(socket.data());
+    if (!tlsSocket)
+        return;
+    CertificateQuestion question;
+    question.target = currentTarget;
+    question.fingerprint = CertificateTrust::fingerprintOf(tlsSocket->peerCertificate());
+    const CertificateTrust::Verdict verdict = trust.check(currentTarget.host, question.fingerprint);
+    if (verdict == CertificateTrust::Verdict::Trusted) {
+        // Exactly the certificate the user accepted for this server: whatever made it
+        // unverifiable was known then.
+        trustedByUser = true;
+        tlsSocket->ignoreSslErrors();
+        return;
+    }
+    QStringList problems;
+    for (const QSslError &error : errors)
+        problems << error.errorString();
+    problems.removeDuplicates();
+    question.problems = problems.join(QStringLiteral("; "));
+    question.changed = verdict == CertificateTrust::Verdict::Changed;
+    status.add((question.changed ? QStringLiteral("The certificate of %1 has changed and could not be verified: %2")
+                                 : QStringLiteral("The certificate of %1 could not be verified: %2"))
+                   .arg(currentTarget.host, question.problems));
+    // Nothing is sent to a server whose identity is in doubt: the login stops here.
+    cleanup(DisconnectCause::GaveUp, QStringLiteral("Certificate not trusted"));
+    Q_EMIT certificateUntrusted(question);
 }
 
 void ServerConnection::connected()
@@ -138,10 +225,12 @@ void ServerConnection::connected()
     setState(ConnectionState::Registering);
     status.add(QStringLiteral("Connected - Logging In..."));
     const QString nickname = identity.currentNickname();
-    login.start(nickname, identity.nicknames());
+    login.start(nickname, identity.nicknames(), credentials.sasl);
     // Servers that negotiate capabilities hold the registration until "CAP END"; others ignore
     // or refuse the line and register as usual.
     sendLine(OutgoingLines::capList());
+    if (!credentials.password.isEmpty())
+        sendLine(OutgoingLines::pass(credentials.password));
     sendLine(OutgoingLines::nick(nickname));
     sendLine(OutgoingLines::user(profile.userName, profile.realName));
     if (socket)
@@ -154,6 +243,13 @@ void ServerConnection::socketError()
         return;
     const QAbstractSocket::SocketError error = socket->error();
     if (currentState == ConnectionState::Connecting) {
+        if (tcpConnected && currentTarget.tls) {
+            // Reached the server, but no TLS came of it (a port without TLS, say).
+            const QString text = QStringLiteral("TLS handshake with %1 failed: %2").arg(currentTarget.host, socket->errorString());
+            status.add(text);
+            cleanup(DisconnectCause::ConnectFailed, text);
+            return;
+        }
         if (!addresses.isEmpty()) {
             // The name has further addresses (IPv6 and IPv4, say): try the next before giving up.
             dropSocket();
@@ -191,6 +287,15 @@ void ServerConnection::connectTimedOut()
 {
     if (currentState != ConnectionState::Connecting)
         return;
+    if (tcpConnected && currentTarget.tls) {
+        // The server took the connection but never answered the TLS greeting.
+        const QString text = QStringLiteral("TLS handshake with %1 failed: no answer on port %2 (is it a TLS port?)")
+                                 .arg(currentTarget.host)
+                                 .arg(currentTarget.port);
+        status.add(text);
+        cleanup(DisconnectCause::ConnectFailed, text);
+        return;
+    }
     status.add(QStringLiteral("Connection Timeout - Can't find Server"));
     cleanup(DisconnectCause::ConnectFailed, QStringLiteral("Connection Timeout"));
 }
@@ -230,10 +335,27 @@ void ServerConnection::schedulePump()
     });
 }
 
+QDateTime ServerConnection::taggedTime(const QString &line)
+{
+    if (!line.startsWith(u'@'))
+        return {};
+    const QStringList tags = line.mid(1, line.indexOf(u' ') - 1).split(u';');
+    for (const QString &tag : tags) {
+        if (tag.startsWith(QLatin1String("time="))) {
+            const QDateTime when = QDateTime::fromString(tag.mid(5), Qt::ISODateWithMs);
+            return when.isValid() ? when.toLocalTime() : QDateTime();
+        }
+    }
+    return {};
+}
+
 void ServerConnection::handleLine(const QString &line)
 {
     raw.add(line, RawDirection::Server);
     Q_EMIT lineReceived();
+    // The time holds for this line's handling only.
+    currentLineTime = login.capabilities().isEnabled(QStringLiteral("server-time")) ? taggedTime(line) : QDateTime();
+    const auto forget = qScopeGuard([this] { currentLineTime = QDateTime(); });
     const Message message = Message::parse(line);
     if (message.prefix.isEmpty()) {
         if (!message.isValid())
@@ -241,6 +363,8 @@ void ServerConnection::handleLine(const QString &line)
         // Answered at once; PING comes with or without a colon before its parameter.
         if (message.command == QLatin1String("PING")) {
             sendLine(OutgoingLines::pong(message.afterCommand));
+        } else if (message.command == QLatin1String("AUTHENTICATE")) {
+            applyStep(login.authenticate(message));
         } else if (message.command == QLatin1String("ERROR") && message.afterCommand.startsWith(u':')) {
             QString text = message.parameters().value(0);
             const qsizetype bracket = text.indexOf(u'(');
@@ -282,7 +406,7 @@ void ServerConnection::applyStep(const RegistrationStep &step)
         Q_EMIT loggedIn(login.currentNickname());
     }
     if (step.giveUp)
-        cleanup(DisconnectCause::GaveUp);
+        cleanup(DisconnectCause::GaveUp, step.giveUpReason);
 }
 
 void ServerConnection::overlongLine(qsizetype cap)
@@ -315,7 +439,7 @@ void ServerConnection::writeLine(const QString &text)
         return;
     // The socket keeps what it can't write at once; no line is dropped for a busy socket.
     socket->write(WireLine::encode(text));
-    raw.add(WireLine::sentText(text), RawDirection::User);
+    raw.add(WireLine::masked(WireLine::sentText(text)), RawDirection::User);
     // A QUIT typed by hand (on the raw page) ends the connection as asked, not as lost.
     if (text.startsWith(QLatin1String("QUIT"), Qt::CaseInsensitive) && (text.size() == 4 || text.at(4) == u' '))
         quitSent = true;
@@ -363,6 +487,8 @@ void ServerConnection::cleanup(DisconnectCause cause, const QString &reason)
     login.reset(identity.currentNickname());
     status.add(QStringLiteral("Disconnected."));
     dropSocket();
+    encryption.clear();
+    tcpConnected = false;
     setState(ConnectionState::Disconnected);
     if (raw.isLogging())
         raw.stopLogging(true);

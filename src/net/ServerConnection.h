@@ -1,10 +1,12 @@
 #pragma once
 
 #include "irc/Message.h"
+#include "net/CertificateTrust.h"
 #include "net/LineCutter.h"
 #include "net/Registration.h"
 #include "net/SendQueue.h"
 
+#include <QDateTime>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -12,6 +14,8 @@
 #include <QString>
 #include <QTimer>
 
+class QSslError;
+class QSslSocket;
 class QTcpSocket;
 
 namespace halyx {
@@ -40,6 +44,27 @@ struct ServerTarget
     QString description;
     QString host;
     int port = 0;
+    bool tls = false; // connect with TLS ("+" port, ircs:// link)
+};
+
+// A TLS certificate that could not be verified and is not (or no longer) the one the user
+// trusted for the server: the login stopped; the user may trust it and connect again.
+struct CertificateQuestion
+{
+    ServerTarget target;
+    QByteArray fingerprint; // SHA-256
+    QString problems;       // why verification failed, as the TLS library says it
+    bool changed = false;   // another certificate was trusted for this host before
+};
+
+// How the client proves who it is while registering: the server password (PASS) and the SASL
+// account. Secrets live only in memory here; the keyring keeps them between runs.
+struct ServerLogin
+{
+    QString password;
+    SaslLogin sasl;
+    // A PEM file holding the client certificate and its private key, for TLS (SASL EXTERNAL).
+    QString certificateFile;
 };
 
 // What the USER line and the ident answer say about the user.
@@ -68,6 +93,11 @@ public:
 
     void setConnectTimeout(int ms) { connectTimer.setInterval(ms); }
     IdentResponder &ident() { return *identResponder; }
+    // The certificates the user trusted although they could not be verified.
+    CertificateTrust &certificates() { return trust; }
+    // How the connection is encrypted ("TLSv1.3, TLS_AES_256_GCM_SHA384; certificate verified"),
+    // empty while it is not.
+    QString encryptionText() const { return encryption; }
 
     ConnectionState state() const { return currentState; }
     // "connected" in the protocol's sense: registering or logged in; lines can be sent.
@@ -79,9 +109,16 @@ public:
     QString localAddress() const { return ownAddress; }
     const Registration &registration() const { return login; }
     qsizetype bufferedBytes() const { return cutter.bufferedBytes(); }
+    // While a received line is handled: when the server says it was sent (its "time" tag, with
+    // server-time on), in local time; invalid otherwise.
+    QDateTime lineSentAt() const { return currentLineTime; }
+    // The "time" tag of a line ("@time=2024-05-01T10:00:00.000Z;... :nick PRIVMSG ..."), or invalid.
+    static QDateTime taggedTime(const QString &line);
 
     // Starts the look-up of target.host; the connect and the registration follow.
-    void open(const ServerTarget &target, const UserProfile &profile);
+    void open(const ServerTarget &target, const UserProfile &profile, const ServerLogin &login = {});
+    // What the last open() was given to log in with (a reconnect uses it again).
+    const ServerLogin &loginDetails() const { return credentials; }
     // The Disconnect button: sends the quit line, then cleans up.
     void quit(const QString &quitLine);
     // Program shutdown: sends the quit line and closes the socket without a cleanup.
@@ -113,12 +150,19 @@ Q_SIGNALS:
     void lineReceived();
     // Raised at the start of a cleanup, while the old connection's state is still there.
     void disconnecting();
+    // The TLS handshake is done; description as encryptionText() gives it.
+    void encrypted(const QString &description);
+    // The login stopped at a certificate that could not be verified.
+    void certificateUntrusted(const halyx::CertificateQuestion &question);
 
 private:
     void setState(ConnectionState state);
     void lookedUp(int lookupId, const QList<QHostAddress> &addresses, int error);
     void connectToNextAddress();
     void connected();
+    void tlsReady();
+    void useClientCertificate(QSslSocket &tlsSocket);
+    void tlsErrors(const QList<QSslError> &errors);
     void socketError();
     void socketClosed();
     void connectTimedOut();
@@ -138,7 +182,13 @@ private:
     ConnectionState currentState = ConnectionState::Disconnected;
     ServerTarget currentTarget;
     UserProfile profile;
+    ServerLogin credentials;
     QString ownAddress;
+    QDateTime currentLineTime;
+    CertificateTrust trust;
+    QString encryption;
+    bool trustedByUser = false; // this handshake went through on a certificate the user trusted
+    bool tcpConnected = false;  // the TCP connect is done (a TLS handshake may still be running)
     QPointer<QTcpSocket> socket;
     QList<QHostAddress> addresses;
     int lookupId = -1;

@@ -41,4 +41,20 @@ QString decode(const QByteArray &bytes)
     return decodeLine(bytes);
 }
 
+QString masked(const QString &text)
+{
+    const QString command = text.section(u' ', 0, 0, QString::SectionSkipEmpty).toUpper();
+    const QString argument = text.section(u' ', 1, -1, QString::SectionSkipEmpty);
+    if (command == QLatin1String("PASS") && !argument.isEmpty())
+        return text.left(text.indexOf(argument)) + QStringLiteral("****");
+    if (command == QLatin1String("AUTHENTICATE")) {
+        // The mechanism's name, the empty piece and the abort say nothing secret.
+        static const QStringList open{QStringLiteral("+"), QStringLiteral("*"), QStringLiteral("PLAIN"),
+                                      QStringLiteral("EXTERNAL")};
+        if (!argument.isEmpty() && !open.contains(argument.trimmed(), Qt::CaseInsensitive))
+            return text.left(text.indexOf(argument)) + QStringLiteral("****");
+    }
+    return text;
+}
+
 } // namespace halyx::WireLine

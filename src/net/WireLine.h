@@ -15,6 +15,10 @@ QByteArray encode(const QString &text);
 // The text that encode() keeps of text (without CR LF), for showing what was really sent.
 QString sentText(const QString &text);
 
+// A sent line as the raw log and the Raw Data page show it: the secret of a PASS line and the
+// credentials of an AUTHENTICATE line are replaced by "****".
+QString masked(const QString &text);
+
 // Decodes one received line: UTF-8 when valid, otherwise Latin-1.
 QString decode(const QByteArray &bytes);
 

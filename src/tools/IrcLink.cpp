@@ -15,11 +15,14 @@ std::optional<IrcLink> IrcLink::parse(const QString &text)
     if (pathStart >= 0)
         encoded = encoded.left(pathStart) + encoded.mid(pathStart).replace(u'#', QStringLiteral("%23"));
     const QUrl url(encoded, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().compare(QStringLiteral("irc"), Qt::CaseInsensitive) != 0 || url.host().isEmpty())
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("irc") && scheme != QLatin1String("ircs")) || url.host().isEmpty())
         return std::nullopt;
     IrcLink link;
+    link.tls = scheme == QLatin1String("ircs");
+    // An IPv6 address comes without its brackets, as a look-up takes it.
     link.host = url.host();
-    link.port = url.port(defaultPort);
+    link.port = url.port(link.tls ? defaultTlsPort : defaultPort);
     if (link.port < 1 || link.port > 65535)
         return std::nullopt;
     QString channel = url.path(QUrl::FullyDecoded);

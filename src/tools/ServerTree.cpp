@@ -1,5 +1,7 @@
 #include "tools/ServerTree.h"
 
+#include "net/PortChooser.h"
+
 #include "base/AtomicFile.h"
 #include "base/IniFile.h"
 #include "base/Prompts.h"
@@ -135,6 +137,7 @@ void ServerTree::assignKinds(Node *node, bool isRoot)
             Node *line = node->child(i);
             line->kind = i == 0                                  ? ServerNodeKind::HostLine
                          : i > 1 && line->text.startsWith(commandLabel()) ? ServerNodeKind::CommandLine
+                         : i > 1 && line->text.startsWith(loginLabel())   ? ServerNodeKind::LoginLine
                                                                           : ServerNodeKind::PortLine;
             // Data lines have no children of their own; anything below them is kept as folders.
             for (const auto &below : line->children)
@@ -213,7 +216,8 @@ ServerTree::Picture ServerTree::picture(const QModelIndex &index) const
     case ServerNodeKind::Server: return Picture::Server;
     case ServerNodeKind::HostLine:
     case ServerNodeKind::PortLine:
-    case ServerNodeKind::CommandLine: return Picture::DataLine;
+    case ServerNodeKind::CommandLine:
+    case ServerNodeKind::LoginLine: return Picture::DataLine;
     case ServerNodeKind::Folder: break;
     }
     if (node->children.empty())
@@ -236,7 +240,8 @@ ServerTreeActions ServerTree::actionsFor(const QModelIndex &index) const
     case ServerNodeKind::PortLine:
         actions.addCommand = true;
         return actions;
-    case ServerNodeKind::CommandLine: {
+    case ServerNodeKind::CommandLine:
+    case ServerNodeKind::LoginLine: {
         // Command lines move among themselves, below the host and port lines.
         actions.addCommand = actions.remove = true;
         const int row = node->row();
@@ -418,6 +423,31 @@ void ServerTree::remove(const QModelIndex &index, Prompts &prompts)
     });
 }
 
+bool ServerLoginSpec::add(const QString &text)
+{
+    const QStringList words = text.trimmed().split(u' ', Qt::SkipEmptyParts);
+    const QString kind = words.value(0).toUpper();
+    if (kind == QLatin1String("PASS") && words.size() == 1) {
+        password = true;
+        return true;
+    }
+    if (kind != QLatin1String("SASL") || words.size() < 3)
+        return false;
+    const QString mechanismName = words.at(1).toUpper();
+    if (mechanismName == QLatin1String("PLAIN") && words.size() == 3) {
+        mechanism = SaslLogin::Mechanism::Plain;
+        account = words.at(2);
+        return true;
+    }
+    if (mechanismName == QLatin1String("EXTERNAL")) {
+        mechanism = SaslLogin::Mechanism::External;
+        // A path may hold blanks: it is the rest of the line.
+        certificateFile = text.trimmed().section(u' ', 2, -1, QString::SectionSkipEmpty);
+        return true;
+    }
+    return false;
+}
+
 std::optional<ServerEntry> ServerTree::serverAt(const QModelIndex &index) const
 {
     const Node *node = nodeAt(index);
@@ -428,6 +458,8 @@ std::optional<ServerEntry> ServerTree::serverAt(const QModelIndex &index) const
     entry.host = node->children.front()->text.mid(6);
     entry.ports = node->children.size() > 1 ? node->child(1)->text.mid(6) : QString();
     for (const auto &line : node->children) {
+        if (line->kind == ServerNodeKind::LoginLine)
+            entry.login.add(line->text.mid(loginLabel().size()));
         if (line->kind != ServerNodeKind::CommandLine)
             continue;
         const QString command = line->text.mid(commandLabel().size()).trimmed();
@@ -439,8 +471,13 @@ std::optional<ServerEntry> ServerTree::serverAt(const QModelIndex &index) const
 
 QStringList ServerTree::commandsFor(const QString &host, int port) const
 {
+    const std::optional<ServerEntry> found = entryFor(host, port);
+    return found ? found->commands : QStringList();
+}
+
+std::optional<ServerEntry> ServerTree::entryFor(const QString &host, int port) const
+{
     const QString wantedHost = host.trimmed();
-    const QString wantedPort = QString::number(port);
     std::optional<ServerEntry> found;
     const std::function<void(const Node *)> walk = [&](const Node *node) {
         if (found)
@@ -449,7 +486,8 @@ QStringList ServerTree::commandsFor(const QString &host, int port) const
             const std::optional<ServerEntry> entry = serverAt(indexOf(node));
             if (entry && entry->host.trimmed().compare(wantedHost, Qt::CaseInsensitive) == 0) {
                 const QStringList ports = entry->ports.split(u',');
-                if (std::any_of(ports.cbegin(), ports.cend(), [&](const QString &p) { return p.trimmed() == wantedPort; }))
+                if (std::any_of(ports.cbegin(), ports.cend(),
+                                [&](const QString &p) { return PortChooser::portOf(p.trimmed()) == port; }))
                     found = entry;
             }
             return;
@@ -458,7 +496,7 @@ QStringList ServerTree::commandsFor(const QString &host, int port) const
             walk(child.get());
     };
     walk(top.get());
-    return found ? found->commands : QStringList();
+    return found;
 }
 
 int ServerTree::absoluteIndex(const QModelIndex &index) const
@@ -608,13 +646,20 @@ bool ServerTree::setData(const QModelIndex &index, const QVariant &value, int ro
         break;
     case ServerNodeKind::HostLine:
     case ServerNodeKind::PortLine:
-    case ServerNodeKind::CommandLine: {
-        // A data line keeps its label; a text without it leaves the old line as it was.
-        const QString label = node->kind == ServerNodeKind::HostLine ? hostLabel()
-                              : node->kind == ServerNodeKind::PortLine ? portLabel()
-                                                                       : commandLabel();
+    case ServerNodeKind::CommandLine:
+    case ServerNodeKind::LoginLine: {
+        // A data line keeps its label; a text without it leaves the old line as it was. A
+        // command line may become a login line and back.
+        ServerNodeKind lineKind = node->kind;
+        if (lineKind == ServerNodeKind::CommandLine || lineKind == ServerNodeKind::LoginLine)
+            lineKind = text.startsWith(loginLabel()) ? ServerNodeKind::LoginLine : ServerNodeKind::CommandLine;
+        const QString label = lineKind == ServerNodeKind::HostLine ? hostLabel()
+                              : lineKind == ServerNodeKind::PortLine ? portLabel()
+                              : lineKind == ServerNodeKind::LoginLine ? loginLabel()
+                                                                      : commandLabel();
         if (!text.startsWith(label))
             return false;
+        node->kind = lineKind;
         if (text.size() == label.size() || text.at(label.size()) != u' ')
             text.insert(label.size(), u' ');
         break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/CapNegotiation.h"
+
 #include <QAbstractItemModel>
 #include <QPersistentModelIndex>
 #include <QStringList>
@@ -13,8 +15,24 @@ namespace halyx {
 class Prompts;
 struct ImportedServer;
 
-// A server entry holds a host line, a port line, then any number of connect command lines.
-enum class ServerNodeKind { Root, Folder, Server, HostLine, PortLine, CommandLine };
+// A server entry holds a host line, a port line, then any number of connect command lines and
+// login lines.
+enum class ServerNodeKind { Root, Folder, Server, HostLine, PortLine, CommandLine, LoginLine };
+
+// How a server entry logs in, from its login lines: "LOGIN: PASS" (the server has a password),
+// "LOGIN: SASL PLAIN account", "LOGIN: SASL EXTERNAL /path/client.pem" (certificate and key in
+// one PEM file). The secrets themselves are kept in the desktop keyring, never in the list.
+struct ServerLoginSpec
+{
+    bool password = false;
+    SaslLogin::Mechanism mechanism = SaslLogin::Mechanism::None;
+    QString account;
+    QString certificateFile;
+
+    // Takes one login line's text after its label; false when it is none of the forms above.
+    bool add(const QString &text);
+    bool isEmpty() const { return !password && mechanism == SaslLogin::Mechanism::None; }
+};
 
 // A server entry as Connect reads it: "folder - server" description, host and port list.
 struct ServerEntry
@@ -24,6 +42,7 @@ struct ServerEntry
     QString ports;
     // Commands run after the login (each as typed: "/join #linux").
     QStringList commands;
+    ServerLoginSpec login;
 };
 
 // Which tool buttons the selected node allows.
@@ -57,6 +76,7 @@ public:
     static QString hostLabel() { return QStringLiteral("HOST:"); }
     static QString portLabel() { return QStringLiteral("PORT:"); }
     static QString commandLabel() { return QStringLiteral("COMMAND:"); }
+    static QString loginLabel() { return QStringLiteral("LOGIN:"); }
     static QString missingFileMessage()
     {
         return QStringLiteral("Server List not found (hlxsrvs.txt).  A blank Server List was created instead.");
@@ -109,6 +129,8 @@ public:
     // The connect commands of the first server entry for host (any case) whose port list holds
     // port: for connections that did not start from the tree (recent servers, irc:// links).
     QStringList commandsFor(const QString &host, int port) const;
+    // That server entry whole (its login too), if there is one.
+    std::optional<ServerEntry> entryFor(const QString &host, int port) const;
 
     // Adds a top-level folder named nodeName holding the servers (under a folder per network
     // when grouped). Servers already in the tree with the same host and port are left out.

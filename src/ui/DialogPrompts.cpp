@@ -5,6 +5,8 @@
 #include "ui/DccPromptDialogs.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -43,6 +45,19 @@ void DialogPrompts::ask(const QString &question, std::function<void(bool)> answe
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, box, [answered](int result) { answered(result == QMessageBox::Yes); });
     box->open();
+}
+
+void DialogPrompts::askSecret(const QString &question, std::function<void(std::optional<QString>)> answered)
+{
+    auto *dialog = new QInputDialog(window);
+    dialog->setWindowTitle(QApplication::applicationDisplayName());
+    dialog->setLabelText(question);
+    dialog->setTextEchoMode(QLineEdit::Password);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, dialog, [dialog, answered](int result) {
+        answered(result == QDialog::Accepted ? std::optional<QString>(dialog->textValue()) : std::nullopt);
+    });
+    dialog->open();
 }
 
 void DialogPrompts::showBanList(const QString &title, const QStringList &masks,

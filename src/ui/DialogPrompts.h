@@ -25,6 +25,7 @@ public:
                      std::function<void(const QString &mask)> chosen) override;
     void askDccChat(const QString &nick, std::function<void(ChatRequestAnswer)> answered) override;
     void askReceiveFile(const FileOfferQuestion &offer, std::function<void(const FileOfferAnswer &)> answered) override;
+    void askSecret(const QString &question, std::function<void(std::optional<QString> secret)> answered) override;
 
 private:
     Client &client;

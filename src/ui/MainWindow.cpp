@@ -2,6 +2,7 @@
 
 #include "app/Client.h"
 #include "app/LinkActions.h"
+#include "net/ServerConnection.h"
 #include "base/StatusLog.h"
 #include "chat/ChatWindow.h"
 #include "chat/Identity.h"
@@ -38,6 +39,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
@@ -263,6 +265,21 @@ QWidget *MainWindow::buildStatusPanel()
     connect(&client.statusLog(), &StatusLog::added, status, showNewest);
     connect(status, &QComboBox::activated, status, showNewest);
     showNewest();
+
+    // Beside the status line while the connection is encrypted: how, in its tool tip.
+    auto *encryption = new QLabel(panel);
+    encryption->setObjectName(QStringLiteral("encryptionLabel"));
+    encryption->hide();
+    const auto showEncryption = [encryption](const QString &description) {
+        encryption->setText(QStringLiteral("Encrypted (%1)").arg(description.section(u',', 0, 0)));
+        encryption->setToolTip(QStringLiteral("Encrypted connection: ") + description);
+        encryption->setVisible(!description.isEmpty());
+    };
+    connect(&client.connection(), &ServerConnection::encrypted, encryption, showEncryption);
+    connect(&client.connection(), &ServerConnection::stateChanged, encryption, [this, showEncryption] {
+        showEncryption(client.connection().encryptionText());
+    });
+    layout->addWidget(encryption);
 
     auto *clear = new QPushButton(Icons::named(QStringLiteral("edit-clear")), QStringLiteral("Clear Status List"), panel);
     connect(clear, &QPushButton::clicked, &client.statusLog(), &StatusLog::clear);

@@ -23,6 +23,9 @@ private Q_SLOTS:
     void firstLineAuthNoticeIsShownAndFixesThePrefix();
     void capabilityNegotiation_data();
     void capabilityNegotiation();
+    void credentialsWaitForTheGoAhead();
+    void longCredentialsArePiecedAndClosed();
+    void capabilitiesComeAndGoAfterTheLogin();
     void firstLineRefusalWalksTheListAndGivesUp();
     void firstNicknameOutsideTheListStopsAfterOneRound();
     void refusalAfterAPrefixTakesTheNextAsCurrent();
@@ -49,36 +52,145 @@ void RegistrationTest::firstLineNamesTheNickname()
 
 void RegistrationTest::capabilityNegotiation_data()
 {
+    // Server lines in order ("AUTHENTICATE +" comes without a prefix, as inspircd sends it), the
+    // SASL account (password "secret"; none: no SASL), what the client sends in answer, and the
+    // reason the login ends for (none: it goes on to the welcome).
     QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("account");
     QTest::addColumn<QStringList>("sent");
-    QTest::newRow("multi-prefix offered")
-        << QStringList{QStringLiteral("CAP * LS :away-notify multi-prefix"), QStringLiteral("CAP * ACK :multi-prefix")}
-        << QStringList{QStringLiteral("CAP REQ :multi-prefix"), QStringLiteral("CAP END")};
+    QTest::addColumn<QString>("failure");
+    const QString credentials = QString::fromLatin1(QByteArray("alice\0alice\0secret", 18).toBase64());
+    QTest::newRow("wanted ones offered")
+        << QStringList{QStringLiteral("CAP * LS :away-notify multi-prefix batch"),
+                       QStringLiteral("CAP * ACK :multi-prefix away-notify")}
+        << QString() << QStringList{QStringLiteral("CAP REQ :multi-prefix away-notify"), QStringLiteral("CAP END")}
+        << QString();
     QTest::newRow("refused") << QStringList{QStringLiteral("CAP * LS :multi-prefix"), QStringLiteral("CAP * NAK :multi-prefix")}
-                             << QStringList{QStringLiteral("CAP REQ :multi-prefix"), QStringLiteral("CAP END")};
-    QTest::newRow("not offered") << QStringList{QStringLiteral("CAP * LS :sasl away-notify")} << QStringList{QStringLiteral("CAP END")};
-    QTest::newRow("offered on a second line")
-        << QStringList{QStringLiteral("CAP * LS * :sasl"), QStringLiteral("CAP * LS :multi-prefix")}
-        << QStringList{QStringLiteral("CAP REQ :multi-prefix")};
+                             << QString() << QStringList{QStringLiteral("CAP REQ :multi-prefix"), QStringLiteral("CAP END")}
+                             << QString();
+    QTest::newRow("none wanted") << QStringList{QStringLiteral("CAP * LS :batch labeled-response")} << QString()
+                                 << QStringList{QStringLiteral("CAP END")} << QString();
+    QTest::newRow("sasl offered, no account") << QStringList{QStringLiteral("CAP * LS :sasl")} << QString()
+                                              << QStringList{QStringLiteral("CAP END")} << QString();
+    QTest::newRow("LS without sasl, with an account")
+        << QStringList{QStringLiteral("CAP * LS :multi-prefix"), QStringLiteral("CAP * ACK :multi-prefix")}
+        << QStringLiteral("alice") << QStringList{QStringLiteral("CAP REQ :multi-prefix"), QStringLiteral("CAP END")}
+        << QString();
+    QTest::newRow("multi-line LS 302")
+        << QStringList{QStringLiteral("CAP * LS * :sasl=PLAIN,EXTERNAL multi-prefix"),
+                       QStringLiteral("CAP * LS :server-time message-tags extended-join account-notify"),
+                       QStringLiteral("CAP * ACK :multi-prefix account-notify extended-join server-time message-tags")}
+        << QString()
+        << QStringList{QStringLiteral("CAP REQ :multi-prefix account-notify extended-join server-time message-tags"),
+                       QStringLiteral("CAP END")}
+        << QString();
+    QTest::newRow("SASL success")
+        << QStringList{QStringLiteral("CAP * LS :sasl=PLAIN multi-prefix"), QStringLiteral("CAP * ACK :sasl multi-prefix"),
+                       QStringLiteral("AUTHENTICATE +"),
+                       QStringLiteral("900 * *!u@h alice :You are now logged in as alice"),
+                       QStringLiteral("903 * :SASL authentication successful")}
+        << QStringLiteral("alice")
+        << QStringList{QStringLiteral("CAP REQ :sasl multi-prefix"), QStringLiteral("AUTHENTICATE PLAIN"),
+                       QStringLiteral("AUTHENTICATE ") + credentials, QStringLiteral("CAP END")}
+        << QString();
+    QTest::newRow("SASL failure")
+        << QStringList{QStringLiteral("CAP * LS :sasl"), QStringLiteral("CAP * ACK :sasl"), QStringLiteral("AUTHENTICATE +"),
+                       QStringLiteral("904 * :SASL authentication failed")}
+        << QStringLiteral("alice")
+        << QStringList{QStringLiteral("CAP REQ :sasl"), QStringLiteral("AUTHENTICATE PLAIN"),
+                       QStringLiteral("AUTHENTICATE ") + credentials}
+        << QStringLiteral("SASL login failed: SASL authentication failed");
+    QTest::newRow("unknown mechanism")
+        << QStringList{QStringLiteral("CAP * LS :sasl"), QStringLiteral("CAP * ACK :sasl"),
+                       QStringLiteral("908 * EXTERNAL :are available SASL mechanisms"),
+                       QStringLiteral("904 * :SASL authentication failed")}
+        << QStringLiteral("alice") << QStringList{QStringLiteral("CAP REQ :sasl"), QStringLiteral("AUTHENTICATE PLAIN")}
+        << QStringLiteral("SASL login failed: SASL authentication failed");
+    QTest::newRow("mechanism the server lacks is not tried")
+        << QStringList{QStringLiteral("CAP * LS :sasl=EXTERNAL")} << QStringLiteral("alice")
+        << QStringList{QStringLiteral("CAP END")} << QString();
+    QTest::newRow("sasl refused") << QStringList{QStringLiteral("CAP * LS :sasl"), QStringLiteral("CAP * NAK :sasl")}
+                                  << QStringLiteral("alice")
+                                  << QStringList{QStringLiteral("CAP REQ :sasl"), QStringLiteral("CAP END")} << QString();
 }
 
 void RegistrationTest::capabilityNegotiation()
 {
     QFETCH(QStringList, lines);
+    QFETCH(QString, account);
     QFETCH(QStringList, sent);
+    QFETCH(QString, failure);
+    SaslLogin sasl;
+    if (!account.isEmpty())
+        sasl = {SaslLogin::Mechanism::Plain, account, QStringLiteral("secret")};
     Registration login;
-    login.start(QStringLiteral("Alpha"), {QStringLiteral("Alpha")});
+    login.start(QStringLiteral("Alpha"), {QStringLiteral("Alpha")}, sasl);
     QStringList all;
+    QString reason;
     for (const QString &text : lines) {
-        const RegistrationStep step = login.handle(line(text));
+        const RegistrationStep step = text.startsWith(QLatin1String("AUTHENTICATE"))
+                                          ? login.authenticate(Message::parse(text))
+                                          : login.handle(line(text));
         QVERIFY(!step.forward);
         all << step.send;
+        if (step.giveUp)
+            reason = step.giveUpReason;
     }
     QCOMPARE(all, sent);
+    QCOMPARE(reason, failure);
+    if (!failure.isEmpty())
+        return;
     // The welcome after the negotiation still names the nickname.
     const RegistrationStep step = login.handle(line(QStringLiteral("001 Alphonse :Welcome")));
     QCOMPARE(step.nickname, QStringLiteral("Alphonse"));
     QVERIFY(step.forward);
+}
+
+void RegistrationTest::credentialsWaitForTheGoAhead()
+{
+    Registration login;
+    login.start(QStringLiteral("Alpha"), {QStringLiteral("Alpha")},
+                {SaslLogin::Mechanism::Plain, QStringLiteral("alice"), QStringLiteral("secret")});
+    login.handle(line(QStringLiteral("CAP * LS :sasl")));
+    // A go-ahead before the mechanism was even asked for is no go-ahead.
+    QVERIFY(login.authenticate(Message::parse(QStringLiteral("AUTHENTICATE +"))).send.isEmpty());
+    QCOMPARE(login.handle(line(QStringLiteral("CAP * ACK :sasl"))).send, QStringList{QStringLiteral("AUTHENTICATE PLAIN")});
+    QVERIFY(login.authenticate(Message::parse(QStringLiteral("AUTHENTICATE something"))).send.isEmpty());
+    QCOMPARE(login.authenticate(Message::parse(QStringLiteral(":irc.test AUTHENTICATE +"))).send.size(), 1);
+}
+
+void RegistrationTest::longCredentialsArePiecedAndClosed()
+{
+    // 594 characters of password make 800 base64 characters with the account: two whole pieces.
+    Registration login;
+    const QString password(594, u'p');
+    login.start(QStringLiteral("Alpha"), {QStringLiteral("Alpha")}, {SaslLogin::Mechanism::Plain, QStringLiteral("ab"), password});
+    login.handle(line(QStringLiteral("CAP * LS :sasl")));
+    login.handle(line(QStringLiteral("CAP * ACK :sasl")));
+    const QStringList sent = login.authenticate(Message::parse(QStringLiteral("AUTHENTICATE +"))).send;
+    const QByteArray whole = (QByteArray("ab\0ab\0", 6) + password.toUtf8()).toBase64();
+    QCOMPARE(whole.size() % 400, 0); // exactly two pieces: the end is marked by "+"
+    QCOMPARE(sent, (QStringList{QStringLiteral("AUTHENTICATE ") + QString::fromLatin1(whole.left(400)),
+                                QStringLiteral("AUTHENTICATE ") + QString::fromLatin1(whole.mid(400)),
+                                QStringLiteral("AUTHENTICATE +")}));
+}
+
+void RegistrationTest::capabilitiesComeAndGoAfterTheLogin()
+{
+    Registration login;
+    login.start(QStringLiteral("Alpha"), {QStringLiteral("Alpha")});
+    login.handle(line(QStringLiteral("CAP * LS :multi-prefix")));
+    login.handle(line(QStringLiteral("CAP * ACK :multi-prefix")));
+    login.handle(line(QStringLiteral("001 Alpha :Welcome")));
+    login.handle(line(QStringLiteral("376 Alpha :End of MOTD")));
+    QVERIFY(login.isLoggedIn());
+    QCOMPARE(login.handle(line(QStringLiteral("CAP Alpha NEW :away-notify sasl batch"))).send,
+             QStringList{QStringLiteral("CAP REQ :away-notify")});
+    QCOMPARE(login.handle(line(QStringLiteral("CAP Alpha ACK :away-notify"))).send, QStringList());
+    QVERIFY(login.capabilities().isEnabled(QStringLiteral("away-notify")));
+    login.handle(line(QStringLiteral("CAP Alpha DEL :multi-prefix")));
+    QVERIFY(!login.capabilities().isEnabled(QStringLiteral("multi-prefix")));
+    QVERIFY(login.capabilities().isEnabled(QStringLiteral("away-notify")));
 }
 
 void RegistrationTest::firstLineAuthNoticeIsShownAndFixesThePrefix()

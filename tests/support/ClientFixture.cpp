@@ -41,10 +41,12 @@ void ClientFixture::start()
         QByteArray ini = "[USER]\r\nnicks=";
         for (const QString &nick : nicks)
             ini += nick.toUtf8() + ",";
-        ini += "\r\nlastnick=" + currentNick.toUtf8() + "\r\nname=Halyx Tester\r\nemail=tester@example.org\r\n";
+        ini += "\r\nlastnick=" + currentNick.toUtf8() + "\r\nname=Halyx Tester\r\nemail=" + email.toUtf8() + "\r\n";
         temp.writeSettings(ini);
-        temp.writeFile(ServerTree::fileName(),
-                       "SERVER LIST\r\n\tTests\r\n\t\tLocal\r\n\t\t\tHOST: " + host.toUtf8() + "\r\n\t\t\tPORT: " + ports.toUtf8() + "\r\n");
+        QByteArray list = "SERVER LIST\r\n\tTests\r\n\t\tLocal\r\n\t\t\tHOST: " + host.toUtf8() + "\r\n\t\t\tPORT: " + ports.toUtf8() + "\r\n";
+        for (const QString &line : serverLines)
+            list += "\t\t\t" + line.toUtf8() + "\r\n";
+        temp.writeFile(ServerTree::fileName(), list);
     }
     owned = givenClock ? std::make_unique<Client>(temp.folder(), *givenClock) : std::make_unique<Client>(temp.folder());
     owned->setPrompts(&scripted);

@@ -28,6 +28,11 @@ public:
 
     // Rewrites the server entry before start() reads the list.
     void setServer(const QString &host, const QString &ports);
+    // The e-mail field, which the USER line sends as the user name (servers such as inspircd
+    // refuse one with "@").
+    void setEmail(const QString &address) { email = address; }
+    // Adds a line below the server entry's host and port ("LOGIN: SASL PLAIN kate", say).
+    void addServerLine(const QString &line) { serverLines << line; }
     // Starts from exactly this halyx.ini (instead of the nicknames above) and an empty server
     // list, so no first-start message box opens: for tests that never connect.
     void useSettings(const QByteArray &ini);
@@ -58,6 +63,8 @@ private:
     QString currentNick;
     QString host = QStringLiteral("127.0.0.1");
     QString ports = QStringLiteral("6667");
+    QStringList serverLines;
+    QString email = QStringLiteral("tester@example.org");
     QStringList rawLines;
     Clock *givenClock = nullptr;
     SendPacing sendPacing = fastPacing();

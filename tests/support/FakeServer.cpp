@@ -13,16 +13,26 @@ constexpr int waitMs = 10000;
 
 bool FakeServer::acceptAndLogIn(ClientFixture &fixture, const QByteArray &beforeEnd)
 {
+    if (!accept(fixture))
+        return false;
+    send(":fake.server 001 Halyx :Welcome\r\n" + beforeEnd + ":fake.server 376 Halyx :End of MOTD\r\n");
+    return true;
+}
+
+bool FakeServer::waitFor(const QByteArray &line)
+{
+    return QTest::qWaitFor([&] { return clientSent(line); }, waitMs);
+}
+
+bool FakeServer::accept(ClientFixture &fixture)
+{
     fixture.connectToServer();
     if (!QTest::qWaitFor([this] { return listener.hasPendingConnections(); }, waitMs))
         return false;
     connection = listener.nextPendingConnection();
     QObject::connect(connection, &QTcpSocket::readyRead, connection, [this] { fromClient += connection->readAll(); });
     fromClient += connection->readAll();
-    if (!QTest::qWaitFor([this] { return fromClient.contains("USER "); }, waitMs))
-        return false;
-    send(":fake.server 001 Halyx :Welcome\r\n" + beforeEnd + ":fake.server 376 Halyx :End of MOTD\r\n");
-    return true;
+    return QTest::qWaitFor([this] { return fromClient.contains("USER "); }, waitMs);
 }
 
 void FakeServer::send(const QByteArray &bytes)

@@ -21,6 +21,10 @@ public:
     // with a welcome and the end of the message of the day. False when that did not happen in time.
     // beforeEnd: lines sent between the welcome and the end of the login (a 005, say).
     bool acceptAndLogIn(ClientFixture &fixture, const QByteArray &beforeEnd = {});
+    // Only accepts the connection and waits for the client's USER line: the test plays the rest.
+    bool accept(ClientFixture &fixture);
+    // Waits until the client sent line.
+    bool waitFor(const QByteArray &line);
 
     void send(const QByteArray &bytes);
     // Stops taking what the client sends, as a hung server does: its bytes pile up in the

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QSslCertificate>
 #include <QTcpServer>
 #include <QTest>
 
@@ -67,6 +68,12 @@ bool NgircdServer::writeConfig()
     text += "PAM = no\n";
     text += QByteArray("Ident = ") + flag(options.ident) + "\n";
     text += QByteArray("RequireAuthPing = ") + flag(options.authPing) + "\n";
+    if (options.tls) {
+        text += "[SSL]\n";
+        text += "CertFile = " + directory.filePath(QStringLiteral("cert.pem")).toUtf8() + "\n";
+        text += "KeyFile = " + directory.filePath(QStringLiteral("key.pem")).toUtf8() + "\n";
+        text += "Ports = " + QByteArray::number(serverTlsPort) + "\n";
+    }
     text += "[Operator]\n";
     text += "Name = " + operatorName().toUtf8() + "\n";
     text += "Password = " + operatorPassword().toUtf8() + "\n";
@@ -80,11 +87,44 @@ bool NgircdServer::start()
         return false;
     }
     serverPort = freeLoopbackPort();
+    if (options.tls) {
+        serverTlsPort = freeLoopbackPort();
+        if (serverTlsPort == serverPort)
+            serverTlsPort = freeLoopbackPort();
+        if (serverTlsPort == 0 || serverTlsPort == serverPort || !makeCertificate()) {
+            error = QStringLiteral("could not make a certificate: ") + error;
+            return false;
+        }
+    }
     if (serverPort == 0 || !writeConfig()) {
         error = QStringLiteral("could not prepare the configuration");
         return false;
     }
     return launch();
+}
+
+bool NgircdServer::makeCertificate()
+{
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                   QStringLiteral("/CN=") + serverName(), QStringLiteral("-addext"),
+                   QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1"), QStringLiteral("-keyout"),
+                   directory.filePath(QStringLiteral("key.pem")), QStringLiteral("-out"),
+                   directory.filePath(QStringLiteral("cert.pem"))});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+        error = QString::fromLocal8Bit(openssl.readAll());
+        return false;
+    }
+    return true;
+}
+
+QByteArray NgircdServer::certificateDigest() const
+{
+    const QList<QSslCertificate> found = QSslCertificate::fromPath(directory.filePath(QStringLiteral("cert.pem")));
+    return found.isEmpty() ? QByteArray() : found.constFirst().digest(QCryptographicHash::Sha256);
 }
 
 bool NgircdServer::startAgain()

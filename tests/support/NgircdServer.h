@@ -26,6 +26,9 @@ public:
         bool motd = true;
         // The loopback address it listens on: "127.0.0.1", or "::1" for IPv6.
         QString listen = QStringLiteral("127.0.0.1");
+        // Also listen for TLS on tlsPort(), with a self-signed certificate made for the server
+        // name (the openssl tool makes it).
+        bool tls = false;
     };
 
     NgircdServer();
@@ -41,6 +44,12 @@ public:
 
     quint16 port() const { return serverPort; }
     QString host() const { return options.listen; }
+    quint16 tlsPort() const { return serverTlsPort; }
+    // Makes a new self-signed certificate, used from the next start (or startAgain()).
+    bool makeCertificate();
+    QString certificatePath() const { return directory.filePath(QStringLiteral("cert.pem")); }
+    // The SHA-256 digest of the certificate in use.
+    QByteArray certificateDigest() const;
     QString errorText() const { return error; }
     QString output();
 
@@ -52,6 +61,7 @@ private:
     QTemporaryDir directory;
     QProcess process;
     quint16 serverPort = 0;
+    quint16 serverTlsPort = 0;
     QString error;
     QByteArray log;
 };

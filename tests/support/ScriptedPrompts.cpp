@@ -25,6 +25,17 @@ void ScriptedPrompts::ask(const QString &question, std::function<void(bool)> ans
     answered(yes);
 }
 
+void ScriptedPrompts::askSecret(const QString &question, std::function<void(std::optional<QString>)> answered)
+{
+    secretQuestions << question;
+    std::optional<QString> secret;
+    if (!secretAnswers.empty()) {
+        secret = secretAnswers.front();
+        secretAnswers.pop_front();
+    }
+    answered(secret);
+}
+
 void ScriptedPrompts::showBanList(const QString &title, const QStringList &masks,
                                   std::function<void(const QString &)> chosen)
 {

@@ -14,6 +14,8 @@ class ScriptedPrompts : public Prompts
 {
 public:
     void answerNext(bool yes) { answers.push_back(yes); }
+    // The next password asked for; without one the question is cancelled.
+    void answerNextSecret(const QString &secret) { secretAnswers.push_back(secret); }
     // The next ban list returns this mask (empty: "Close"); without one it is closed.
     void chooseNextBan(const QString &mask) { banChoices.push_back(mask); }
     // Answers for the DCC prompts, in order; without one a chat request is rejected and a file
@@ -31,8 +33,10 @@ public:
                      std::function<void(const QString &mask)> chosen) override;
     void askDccChat(const QString &nick, std::function<void(ChatRequestAnswer)> answered) override;
     void askReceiveFile(const FileOfferQuestion &offer, std::function<void(const FileOfferAnswer &)> answered) override;
+    void askSecret(const QString &question, std::function<void(std::optional<QString>)> answered) override;
 
     QStringList messages;
+    QStringList secretQuestions;
     // Nicknames asked about in "DCC Chat Request" and the file offers asked about.
     QStringList chatRequests;
     QList<FileOfferQuestion> fileOffers;
@@ -42,6 +46,7 @@ public:
 
 private:
     std::deque<bool> answers;
+    std::deque<QString> secretAnswers;
     std::deque<QString> banChoices;
     std::deque<ChatRequestAnswer> chatAnswers;
     std::deque<FileOfferAnswer> fileAnswers;

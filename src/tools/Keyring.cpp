@@ -1,0 +1,63 @@
+#include "tools/Keyring.h"
+
+#include <qt6keychain/keychain.h>
+
+namespace halyx {
+
+namespace {
+
+QString errorText(const QKeychain::Job &job)
+{
+    const QString reason = job.errorString().trimmed();
+    return reason.isEmpty() ? QStringLiteral("the desktop keyring answered with error %1").arg(int(job.error())) : reason;
+}
+
+} // namespace
+
+void Keyring::read(const QString &key, std::function<void(const ReadResult &)> done)
+{
+    auto *job = new QKeychain::ReadPasswordJob(service(), this);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    connect(job, &QKeychain::Job::finished, this, [done](QKeychain::Job *finished) {
+        auto *reader = static_cast<QKeychain::ReadPasswordJob *>(finished);
+        ReadResult result;
+        if (reader->error() == QKeychain::NoError) {
+            result.found = true;
+            result.secret = reader->textData();
+        } else if (reader->error() != QKeychain::EntryNotFound) {
+            result.error = errorText(*reader);
+        }
+        done(result);
+    });
+    job->start();
+}
+
+void Keyring::write(const QString &key, const QString &secret, std::function<void(const QString &)> done)
+{
+    auto *job = new QKeychain::WritePasswordJob(service(), this);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    job->setTextData(secret);
+    connect(job, &QKeychain::Job::finished, this, [done](QKeychain::Job *finished) {
+        if (done)
+            done(finished->error() == QKeychain::NoError ? QString() : errorText(*finished));
+    });
+    job->start();
+}
+
+void Keyring::remove(const QString &key, std::function<void(const QString &)> done)
+{
+    auto *job = new QKeychain::DeletePasswordJob(service(), this);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    connect(job, &QKeychain::Job::finished, this, [done](QKeychain::Job *finished) {
+        if (done)
+            done(finished->error() == QKeychain::NoError || finished->error() == QKeychain::EntryNotFound
+                     ? QString()
+                     : errorText(*finished));
+    });
+    job->start();
+}
+
+} // namespace halyx
