@@ -12,11 +12,20 @@ QString errorText(const QKeychain::Job &job)
     return reason.isEmpty() ? QStringLiteral("the desktop keyring answered with error %1").arg(int(job.error())) : reason;
 }
 
+// A job belongs to nobody: the keyring library still calls into it after its request returns,
+// so deleting it early (with the client, say) would leave that call a freed object. It deletes
+// itself once finished; the connections below end with this object.
+template <typename Job>
+Job *newJob()
+{
+    return new Job(Keyring::service());
+}
+
 } // namespace
 
 void Keyring::read(const QString &key, std::function<void(const ReadResult &)> done)
 {
-    auto *job = new QKeychain::ReadPasswordJob(service(), this);
+    auto *job = newJob<QKeychain::ReadPasswordJob>();
     job->setInsecureFallback(false);
     job->setKey(key);
     connect(job, &QKeychain::Job::finished, this, [done](QKeychain::Job *finished) {
@@ -35,7 +44,7 @@ void Keyring::read(const QString &key, std::function<void(const ReadResult &)> d
 
 void Keyring::write(const QString &key, const QString &secret, std::function<void(const QString &)> done)
 {
-    auto *job = new QKeychain::WritePasswordJob(service(), this);
+    auto *job = newJob<QKeychain::WritePasswordJob>();
     job->setInsecureFallback(false);
     job->setKey(key);
     job->setTextData(secret);
@@ -48,7 +57,7 @@ void Keyring::write(const QString &key, const QString &secret, std::function<voi
 
 void Keyring::remove(const QString &key, std::function<void(const QString &)> done)
 {
-    auto *job = new QKeychain::DeletePasswordJob(service(), this);
+    auto *job = newJob<QKeychain::DeletePasswordJob>();
     job->setInsecureFallback(false);
     job->setKey(key);
     connect(job, &QKeychain::Job::finished, this, [done](QKeychain::Job *finished) {
