@@ -191,7 +191,9 @@ UserProfile ConnectActions::profile() const
     // filled them in yet registers with the ident name or the nickname instead.
     UserProfile user;
     user.identName = settings.identName.trimmed();
-    user.userName = settings.email.trimmed();
+    // A user name may not hold "@" (servers that check refuse the whole login), so an e-mail
+    // address gives its mailbox name.
+    user.userName = settings.email.trimmed().section(u'@', 0, 0);
     if (user.userName.isEmpty())
         user.userName = user.identName;
     if (user.userName.isEmpty())

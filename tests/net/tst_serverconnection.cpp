@@ -88,7 +88,8 @@ void ServerConnectionTest::connectsRegistersAndAnswersThePing()
     // What crossed the wire: registration, the PONG to the server's PING, and the login steps
     // (these leave through the send queue, after the registration's burst).
     QVERIFY(fixture.sawRaw(QStringLiteral("> NICK Halyx")));
-    QVERIFY(fixture.sawRaw(QStringLiteral("> USER tester@example.org empty empty :Halyx Tester")));
+    // The e-mail address gives its mailbox name: "@" has no place in a user name.
+    QVERIFY(fixture.sawRaw(QStringLiteral("> USER tester empty empty :Halyx Tester")));
     const QString ping = fixture.raw().filter(QRegularExpression(QStringLiteral("^< PING :"))).value(0);
     QVERIFY2(!ping.isEmpty(), qPrintable(fixture.raw().join(u'\n')));
     QVERIFY(fixture.sawRaw(QStringLiteral("> PONG ") + ping.mid(7)));
