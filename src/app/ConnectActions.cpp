@@ -58,7 +58,7 @@ void ConnectActions::connectToRecent(int n)
     }
     const int port = portChooser.choose(server.host, server.port);
     const std::optional<ServerEntry> entry = tree.entryFor(server.host, port);
-    open({server.description, server.host, port, portChooser.lastTls()}, entry ? entry->login : ServerLoginSpec());
+    open({server.description, server.host, port, portChooser.lastTls()}, entry ? entry->login : ServerLoginEntry());
     commandsAfterLogin = entry ? entry->commands : QStringList();
 }
 
@@ -69,7 +69,7 @@ void ConnectActions::connectToLink(const IrcLink &link)
     portChooser.choose(link.host, (link.tls ? QStringLiteral("+") : QString()) + QString::number(link.port));
     // A link to a server of the list logs in and runs that entry's commands too.
     const std::optional<ServerEntry> entry = tree.entryFor(link.host, link.port);
-    open({link.host, link.host, link.port, link.tls}, entry ? entry->login : ServerLoginSpec());
+    open({link.host, link.host, link.port, link.tls}, entry ? entry->login : ServerLoginEntry());
     joinAfterLogin = link.channel;
     commandsAfterLogin = entry ? entry->commands : QStringList();
 }
@@ -105,31 +105,31 @@ void ConnectActions::askToTrust(const CertificateQuestion &question)
     });
 }
 
-void ConnectActions::open(const ServerTarget &target, const ServerLoginSpec &spec)
+void ConnectActions::open(const ServerTarget &target, const ServerLoginEntry &entry)
 {
     joinAfterLogin.clear();
     commandsAfterLogin.clear();
     saslKeyInUse.clear();
     ++openRequest;
     ServerLogin login;
-    login.sasl.mechanism = spec.mechanism;
-    login.sasl.account = spec.account;
-    login.certificateFile = spec.certificateFile;
-    gatherSecrets(target, spec, login);
+    login.sasl.mechanism = entry.mechanism;
+    login.sasl.account = entry.account;
+    login.certificateFile = entry.certificateFile;
+    gatherSecrets(target, entry, login);
 }
 
-void ConnectActions::gatherSecrets(const ServerTarget &target, const ServerLoginSpec &spec, const ServerLogin &login)
+void ConnectActions::gatherSecrets(const ServerTarget &target, const ServerLoginEntry &entry, const ServerLogin &login)
 {
     const int request = openRequest;
     // The secret kept under key, else the user's answer to question; then on to the next one.
-    const auto fetch = [this, request, target, spec, login](const QString &key, const QString &question,
+    const auto fetch = [this, request, target, entry, login](const QString &key, const QString &question,
                                                             std::function<void(ServerLogin &, const QString &)> fill) {
-        const auto use = [this, request, target, spec, login, fill](const QString &secret) {
+        const auto use = [this, request, target, entry, login, fill](const QString &secret) {
             if (request != openRequest || connection.state() != ConnectionState::Disconnected)
                 return;
             ServerLogin filled = login;
             fill(filled, secret);
-            gatherSecrets(target, spec, filled);
+            gatherSecrets(target, entry, filled);
         };
         keyring.read(key, [this, key, question, use](const Keyring::ReadResult &kept) {
             if (kept.found && !kept.secret.isEmpty())
@@ -139,14 +139,14 @@ void ConnectActions::gatherSecrets(const ServerTarget &target, const ServerLogin
                              kept.error.isEmpty(), use);
         });
     };
-    if (spec.password && login.password.isEmpty()) {
+    if (entry.password && login.password.isEmpty()) {
         fetch(Keyring::passwordKey(target.host), QStringLiteral("Password for the server %1:").arg(target.host),
               [](ServerLogin &filled, const QString &secret) { filled.password = secret; });
         return;
     }
-    if (spec.mechanism == SaslLogin::Mechanism::Plain && login.sasl.password.isEmpty()) {
-        const QString key = Keyring::saslKey(target.host, spec.account);
-        fetch(key, QStringLiteral("Password of your account %1 on %2 (SASL):").arg(spec.account, target.host),
+    if (entry.mechanism == SaslLogin::Mechanism::Plain && login.sasl.password.isEmpty()) {
+        const QString key = Keyring::saslKey(target.host, entry.account);
+        fetch(key, QStringLiteral("Password of your account %1 on %2 (SASL):").arg(entry.account, target.host),
               [this, key](ServerLogin &filled, const QString &secret) {
                   saslKeyInUse = key;
                   filled.sasl.password = secret;

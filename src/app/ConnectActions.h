@@ -65,9 +65,9 @@ Q_SIGNALS:
     void disconnectRequested();
 
 private:
-    void open(const ServerTarget &target, const ServerLoginSpec &login = {});
+    void open(const ServerTarget &target, const ServerLoginEntry &login = {});
     // Fetches the next secret the login needs (keyring, else the user), then the next, then connects.
-    void gatherSecrets(const ServerTarget &target, const ServerLoginSpec &spec, const ServerLogin &login);
+    void gatherSecrets(const ServerTarget &target, const ServerLoginEntry &entry, const ServerLogin &login);
     void askForSecret(const QString &question, const QString &key, bool keyringWorks,
                       std::function<void(const QString &secret)> use);
     // A failed SASL login forgets the kept password, so the next connect asks for it again.

@@ -423,7 +423,7 @@ void ServerTree::remove(const QModelIndex &index, Prompts &prompts)
     });
 }
 
-bool ServerLoginSpec::add(const QString &text)
+bool ServerLoginEntry::add(const QString &text)
 {
     const QStringList words = text.trimmed().split(u' ', Qt::SkipEmptyParts);
     const QString kind = words.value(0).toUpper();

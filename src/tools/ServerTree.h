@@ -22,7 +22,7 @@ enum class ServerNodeKind { Root, Folder, Server, HostLine, PortLine, CommandLin
 // How a server entry logs in, from its login lines: "LOGIN: PASS" (the server has a password),
 // "LOGIN: SASL PLAIN account", "LOGIN: SASL EXTERNAL /path/client.pem" (certificate and key in
 // one PEM file). The secrets themselves are kept in the desktop keyring, never in the list.
-struct ServerLoginSpec
+struct ServerLoginEntry
 {
     bool password = false;
     SaslLogin::Mechanism mechanism = SaslLogin::Mechanism::None;
@@ -42,7 +42,7 @@ struct ServerEntry
     QString ports;
     // Commands run after the login (each as typed: "/join #linux").
     QStringList commands;
-    ServerLoginSpec login;
+    ServerLoginEntry login;
 };
 
 // Which tool buttons the selected node allows.
