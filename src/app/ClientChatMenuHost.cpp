@@ -31,6 +31,7 @@ public:
     {
         done(nick, {});
     }
+    void confirmSendTheme(const QString &, const QString &, std::function<void(bool)> done) override { done(false); }
 };
 
 } // namespace
@@ -54,10 +55,9 @@ void ClientChatMenuHost::showThemeInfo(ChatWindow *window)
 void ClientChatMenuHost::sendTheme(ChatWindow *window, const QString &nick)
 {
     const Theme theme = window->transcript().theme();
-    const QString question = ThemeSending::notice() + QStringLiteral("\n\nTheme Name: %1\nSending to: %2").arg(theme.name, nick);
     QPointer<Client> owner(&client);
-    client.prompts().ask(question, [owner, nick, theme](bool yes) {
-        if (yes && owner)
+    menuPrompts().confirmSendTheme(theme.name, nick, [owner, nick, theme](bool send) {
+        if (send && owner)
             ThemeSending::offerTheme(owner->dccTransfers(), owner->folder(), theme, nick);
     });
 }

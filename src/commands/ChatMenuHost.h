@@ -41,6 +41,8 @@ public:
     // The DCC file selection with nick filled in; answered with the nickname and the chosen files
     // (none when cancelled).
     virtual void chooseFilesToSend(const QString &nick, std::function<void(const QString &nick, const QStringList &files)> done) = 0;
+    // The "Send Theme" window naming the theme and the nickname; answered true for "Send".
+    virtual void confirmSendTheme(const QString &themeName, const QString &nick, std::function<void(bool)> done) = 0;
 };
 
 // What the chat menu's actions need beyond the command host: questions with a purpose, the ban

@@ -3,6 +3,7 @@
 #include "app/Client.h"
 #include "ui/DccPages.h"
 #include "ui/FormatLineEdit.h"
+#include "ui/SendThemeDialog.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -189,6 +190,14 @@ void ChatMenuDialogs::chooseFilesToSend(const QString &nick,
     });
     dialog->open();
     Q_EMIT dialogOpened(dialog);
+}
+
+void ChatMenuDialogs::confirmSendTheme(const QString &themeName, const QString &nick, std::function<void(bool)> done)
+{
+    auto *dialog = new SendThemeDialog(themeName, nick, window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [done](int result) { done(result == QDialog::Accepted); });
+    dialog->open();
 }
 
 } // namespace halyx

@@ -80,6 +80,7 @@ public:
     void chooseSoundFile(const QString &title, const QString &folder, std::function<void(const QString &)> done) override;
     void chooseFilesToSend(const QString &nick,
                            std::function<void(const QString &nick, const QStringList &files)> done) override;
+    void confirmSendTheme(const QString &themeName, const QString &nick, std::function<void(bool)> done) override;
 
 Q_SIGNALS:
     // A dialog was opened (tests drive it).

@@ -32,6 +32,7 @@ public:
     int limit = limitCancelled;
     QString soundFile;
     QStringList files;
+    bool sendTheme = false;
     QStringList asked;
 
     void askTopic(const QString &channel, const QString &current, std::function<void(const QString &)> done) override
@@ -54,6 +55,11 @@ public:
     {
         asked << title;
         done(soundFile);
+    }
+    void confirmSendTheme(const QString &themeName, const QString &nick, std::function<void(bool)> done) override
+    {
+        asked << QStringLiteral("send theme %1|%2").arg(themeName, nick);
+        done(sendTheme);
     }
     void chooseFilesToSend(const QString &nick, std::function<void(const QString &, const QStringList &)> done) override
     {
@@ -361,12 +367,11 @@ private Q_SLOTS:
         QVERIFY(themeFile.open(QIODevice::WriteOnly));
         themeFile.write("[GENERAL]\r\n");
         themeFile.close();
-        fixture->prompts().answerNext(true);
+        prompts.sendTheme = true;
         mark = fake->received().size();
         client().chatMenu().choose(channel(), MenuItem::SendTheme, {QStringLiteral("bob")});
         QVERIFY(settle());
-        QVERIFY(fixture->prompts().questions.last().contains(QStringLiteral("Sending to: bob")));
-        QVERIFY(fixture->prompts().questions.last().contains(QStringLiteral("Theme Name: ") + theme.name));
+        QCOMPARE(prompts.asked.last(), QStringLiteral("send theme %1|bob").arg(theme.name));
         const QString offered = QString::fromUtf8(fake->received().mid(mark));
         QVERIFY2(offered.contains(QStringLiteral("PRIVMSG bob :") + C1 + QStringLiteral("DCC SEND \"")), qPrintable(offered));
 
