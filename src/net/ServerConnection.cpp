@@ -354,7 +354,10 @@ void ServerConnection::handleLine(const QString &line)
     raw.add(line, RawDirection::Server);
     Q_EMIT lineReceived();
     // The time holds for this line's handling only.
-    currentLineTime = login.capabilities().isEnabled(QStringLiteral("server-time")) ? taggedTime(line) : QDateTime();
+    // Only a tagged line can carry a time: the others (nearly all) skip the capability look-up.
+    currentLineTime = line.startsWith(u'@') && login.capabilities().isEnabled(QStringLiteral("server-time"))
+                          ? taggedTime(line)
+                          : QDateTime();
     const auto forget = qScopeGuard([this] { currentLineTime = QDateTime(); });
     const Message message = Message::parse(line);
     if (message.prefix.isEmpty()) {
