@@ -63,6 +63,11 @@ ordered_targets() {
     done
 }
 
+# 1234567 as 1,234,567.
+grouped() {
+    echo "$1" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta'
+}
+
 # One row of the table from a target's log.
 row() {
     local t="$1" log="$logs/$1.log" start end done_runs last runs rate seconds result
@@ -92,7 +97,7 @@ row() {
     else
         result="running"
     fi
-    printf '| `%s` | %s | %s | %s | %s |\n' "$t" "$runs" "$rate" "$seconds" "$result"
+    printf '| `%s` | %s | %s | %s | %s |\n' "$t" "$(grouped "$runs")" "$(grouped "$rate")" "$(grouped "$seconds")" "$result"
 }
 
 table() {
