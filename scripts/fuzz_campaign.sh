@@ -42,8 +42,10 @@ max_len_of() {
     case "$1" in
         ident) echo 512 ;;
         masks|commands|log_names|single_instance|server_logins|dcc_addresses|file_server) echo 4096 ;;
+        # The cut lines are at most 64 bytes long: 4 KB of stream holds every way to cut them.
+        line_cutter) echo 4096 ;;
         lines|login|cap|numerics|ctcp_replies|links|dcc|transcript_text) echo 8192 ;;
-        line_cutter|settings|theme|servers|scripts|menu_mods|poster) echo 16384 ;;
+        settings|theme|servers|scripts|menu_mods|poster) echo 16384 ;;
         *) echo 8192 ;;
     esac
 }
@@ -80,7 +82,9 @@ row() {
     seconds=$((end - start))
     done_runs=$(grep -o '^Done [0-9]* runs' "$log" | tail -1 | grep -o '[0-9]*')
     last=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#')
-    runs=${done_runs:-${last:-0}}
+    # A run that ended (done or stopped) states its exact count; a running one its last report.
+    executed=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
+    runs=${done_runs:-${executed:-${last:-0}}}
     if [ "$seconds" -gt 0 ]; then rate=$((runs / seconds)); else rate=-; fi
     if grep -q 'property failed' "$log"; then
         result="property failed ($(grep -o 'property failed: .*' "$log" | head -1 | cut -c18-80))"
