@@ -1,7 +1,7 @@
 #!/bin/bash
 # Runs every fuzz target to a number of inputs and prints a Markdown table of what each reached.
 #
-#   scripts/fuzz_campaign.sh [-n INPUTS] [-j PARALLEL] [-o LOG_FOLDER] [target...]
+#   scripts/fuzz_campaign.sh [-n INPUTS] [-t SECONDS] [-j PARALLEL] [-o LOG_FOLDER] [target...]
 #   scripts/fuzz_campaign.sh --table [-o LOG_FOLDER]     # the table from the logs so far
 #
 # It builds build-fuzz (clang, AddressSanitizer, UndefinedBehaviorSanitizer, coverage), then runs
@@ -9,11 +9,14 @@
 # its seed corpus under /tmp and with its temporary files on /dev/shm. Each target logs to
 # LOG_FOLDER/<target>.log; a crash, a sanitizer report or a failed property stops that target
 # and leaves the input as LOG_FOLDER/<target>-crash-... (add it to fuzz/corpus/<target>/ once
-# the parser is fixed). Start it with nohup or setsid to let it run on after the shell ends.
+# the parser is fixed). With -t a target also stops after SECONDS (its row then shows the inputs
+# it ran, clean or not), so a short campaign gives every target some time. Start it with nohup or
+# setsid to let it run on after the shell ends.
 set -u
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 inputs=10000000
+seconds_each=0
 parallel=2
 logs=/tmp/halyx-fuzz-campaign
 table_only=0
@@ -21,10 +24,11 @@ targets=()
 while [ $# -gt 0 ]; do
     case "$1" in
         -n) inputs="$2"; shift 2 ;;
+        -t) seconds_each="$2"; shift 2 ;;
         -j) parallel="$2"; shift 2 ;;
         -o) logs="$2"; shift 2 ;;
         --table) table_only=1; shift ;;
-        -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
         -*) echo "unknown option: $1" >&2; exit 2 ;;
         *) targets+=("$1"); shift ;;
     esac
@@ -139,7 +143,7 @@ run_target() {
     cp -n "$root/fuzz/corpus/$t/"* "$work/" 2>/dev/null
     date +%s > "$logs/$t.start"
     (cd "$scratch" && TMPDIR="$scratch" nice -n 19 "$build/halyx-fuzz-$t" -runs="$inputs" -max_len="$(max_len_of "$t")" \
-        -timeout=60 -rss_limit_mb=3072 -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$logs/$t-" \
+        -max_total_time="$seconds_each" -timeout=60 -rss_limit_mb=3072 -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$logs/$t-" \
         "$work" "$root/fuzz/corpus/$t") > "$logs/$t.log" 2>&1
     date +%s > "$logs/$t.end"
     rm -rf "$scratch"
