@@ -484,8 +484,13 @@ void ServerConnection::cleanup(DisconnectCause cause, const QString &reason)
     }
     addresses.clear();
     cutter.clear();
-    // Lines still waiting belonged to this connection; none may leak into the next.
-    outgoing.clear();
+    // Lines still waiting belonged to this connection; none may leak into the next, and the
+    // user hears which of their own never left.
+    QStringList unsent = outgoing.clear();
+    for (QString &line : unsent)
+        line = WireLine::masked(WireLine::sentText(line));
+    for (const QString &text : SendQueue::unsentTexts(unsent))
+        status.add(text);
     connectTimer.stop();
     login.reset(identity.currentNickname());
     status.add(QStringLiteral("Disconnected."));
