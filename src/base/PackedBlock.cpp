@@ -1,0 +1,199 @@
+#include "base/PackedBlock.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include <zstd.h>
+
+#include <cstring>
+
+namespace halyx {
+
+namespace {
+
+// Chat text and protocol lines compress about 3.5 times at the fastest positive level, at a
+// speed the worker keeps up with during a flood.
+constexpr int compressionLevel = 1;
+
+// Compressions whose result is not at least this much smaller keep the raw bytes.
+bool worthKeeping(qsizetype packedSize, qsizetype rawSize)
+{
+    return packedSize < rawSize - rawSize / 8;
+}
+
+std::atomic<bool> shuttingDown{false};
+
+// One worker: compression is background work, never worth a second core's share of a flood.
+QThreadPool &worker()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        // A quit waits for compressions in flight, then starts no more (no call then reaches
+        // an application being destroyed).
+        qAddPostRoutine([] {
+            shuttingDown = true;
+            worker().waitForDone();
+        });
+        return made;
+    }();
+    return *pool;
+}
+
+} // namespace
+
+struct PackedBlock::Job
+{
+    QByteArray source;  // shares the block's raw bytes until compressed
+    qsizetype used = 0;
+    QByteArray result;
+    std::atomic<bool> done{false};
+    std::atomic<bool> cancelled{false};
+};
+
+PackedBlock::~PackedBlock()
+{
+    if (job)
+        job->cancelled = true;
+}
+
+void PackedBlock::seal(qsizetype used, const std::weak_ptr<Finished> &finished)
+{
+    length = used;
+    if (used <= 0 || job || isPacked() || shuttingDown || !QCoreApplication::instance())
+        return;
+    job = std::make_shared<Job>();
+    job->source = raw;
+    job->used = used;
+    worker().start([work = job, finished] {
+        if (!work->cancelled) {
+            static thread_local ZSTD_CCtx *context = ZSTD_createCCtx();
+            static thread_local QByteArray buffer;
+            buffer.resize(qsizetype(ZSTD_compressBound(std::size_t(work->used))));
+            const std::size_t written = ZSTD_compressCCtx(context, buffer.data(), std::size_t(buffer.size()),
+                                                          work->source.constData(), std::size_t(work->used),
+                                                          compressionLevel);
+            if (!ZSTD_isError(written) && worthKeeping(qsizetype(written), work->used))
+                work->result = QByteArray(buffer.constData(), qsizetype(written));
+        }
+        work->source = QByteArray();
+        work->done.store(true, std::memory_order_release);
+        QCoreApplication *application = QCoreApplication::instance();
+        if (work->cancelled || finished.expired() || !application || shuttingDown)
+            return;
+        QMetaObject::invokeMethod(application, [finished] {
+            if (const std::shared_ptr<Finished> call = finished.lock())
+                (*call)();
+        }, Qt::QueuedConnection);
+    });
+}
+
+bool PackedBlock::adopt()
+{
+    if (job && job->done.load(std::memory_order_acquire)) {
+        if (!job->result.isEmpty()) {
+            packed = std::move(job->result);
+            raw = QByteArray();
+        } else {
+            // Not worth compressing: the raw bytes stay, trimmed to what is used.
+            raw.truncate(length);
+            raw.squeeze();
+        }
+        job.reset();
+    }
+    return isPacked();
+}
+
+bool PackedBlock::unpackInto(char *target) const
+{
+    if (!isPacked()) {
+        std::memcpy(target, raw.constData(), std::size_t(length));
+        return true;
+    }
+    static thread_local ZSTD_DCtx *context = ZSTD_createDCtx();
+    const std::size_t written = ZSTD_decompressDCtx(context, target, std::size_t(length), packed.constData(),
+                                                    std::size_t(packed.size()));
+    return !ZSTD_isError(written) && written == std::size_t(length);
+}
+
+std::size_t PackedBlock::memoryBytes() const
+{
+    return std::size_t(raw.capacity() + packed.capacity());
+}
+
+void BlockPacking::waitForDone()
+{
+    worker().waitForDone();
+}
+
+namespace {
+
+struct UnpackedEntry
+{
+    quint64 owner = 0;
+    qint64 key = -1;
+    quint64 lastUse = 0;
+    QByteArray bytes;
+};
+
+struct UnpackedCache
+{
+    std::array<UnpackedEntry, UnpackedBlocks::Slots> entries;
+    quint64 uses = 0;
+};
+
+UnpackedCache &unpackedCache()
+{
+    static thread_local UnpackedCache cache;
+    return cache;
+}
+
+} // namespace
+
+quint64 UnpackedBlocks::newOwner()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+const char *UnpackedBlocks::bytes(quint64 owner, qint64 key, const PackedBlock &block)
+{
+    UnpackedCache &cache = unpackedCache();
+    UnpackedEntry *oldest = &cache.entries[0];
+    for (UnpackedEntry &entry : cache.entries) {
+        if (entry.owner == owner && entry.key == key) {
+            entry.lastUse = ++cache.uses;
+            return entry.bytes.constData();
+        }
+        if (entry.lastUse < oldest->lastUse)
+            oldest = &entry;
+    }
+    oldest->owner = owner;
+    oldest->key = key;
+    oldest->lastUse = ++cache.uses;
+    oldest->bytes.resize(block.size());
+    // Slots move between small transcript blocks and large Raw Data blocks.
+    if (oldest->bytes.capacity() > 2 * block.size())
+        oldest->bytes.squeeze();
+    // Damaged bytes (never expected) read as empty records rather than as garbage.
+    if (!block.unpackInto(oldest->bytes.data()))
+        oldest->bytes.fill('\0');
+    return oldest->bytes.constData();
+}
+
+void UnpackedBlocks::forgetBefore(quint64 owner, qint64 key)
+{
+    for (UnpackedEntry &entry : unpackedCache().entries)
+        if (entry.owner == owner && entry.key < key)
+            entry = UnpackedEntry();
+}
+
+std::size_t UnpackedBlocks::memoryBytes()
+{
+    std::size_t bytes = 0;
+    for (const UnpackedEntry &entry : unpackedCache().entries)
+        bytes += std::size_t(entry.bytes.capacity());
+    return bytes;
+}
+
+} // namespace halyx
