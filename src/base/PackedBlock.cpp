@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
-#include <zstd.h>
+#include <lz4.h>
 
 #include <cstring>
 
@@ -11,9 +11,10 @@ namespace halyx {
 
 namespace {
 
-// Chat text and protocol lines compress about 3.5 times at the fastest positive level, at a
-// speed the worker keeps up with during a flood.
-constexpr int compressionLevel = 1;
+// LZ4 at its default speed: chat text and protocol lines shrink about 2.5 times at twice the
+// speed of the fastest zstd level that compresses as well, and decompress several times faster
+// (laying out, searching and drawing read compressed blocks).
+constexpr int acceleration = 1;
 
 // Compressions whose result is not at least this much smaller keep the raw bytes.
 bool worthKeeping(qsizetype packedSize, qsizetype rawSize)
@@ -67,14 +68,12 @@ void PackedBlock::seal(qsizetype used, const std::weak_ptr<Finished> &finished)
     job->used = used;
     worker().start([work = job, finished] {
         if (!work->cancelled) {
-            static thread_local ZSTD_CCtx *context = ZSTD_createCCtx();
             static thread_local QByteArray buffer;
-            buffer.resize(qsizetype(ZSTD_compressBound(std::size_t(work->used))));
-            const std::size_t written = ZSTD_compressCCtx(context, buffer.data(), std::size_t(buffer.size()),
-                                                          work->source.constData(), std::size_t(work->used),
-                                                          compressionLevel);
-            if (!ZSTD_isError(written) && worthKeeping(qsizetype(written), work->used))
-                work->result = QByteArray(buffer.constData(), qsizetype(written));
+            buffer.resize(LZ4_compressBound(int(work->used)));
+            const int written = LZ4_compress_fast(work->source.constData(), buffer.data(), int(work->used),
+                                                  int(buffer.size()), acceleration);
+            if (written > 0 && worthKeeping(written, work->used))
+                work->result = QByteArray(buffer.constData(), written);
         }
         work->source = QByteArray();
         work->done.store(true, std::memory_order_release);
@@ -110,10 +109,7 @@ bool PackedBlock::unpackInto(char *target) const
         std::memcpy(target, raw.constData(), std::size_t(length));
         return true;
     }
-    static thread_local ZSTD_DCtx *context = ZSTD_createDCtx();
-    const std::size_t written = ZSTD_decompressDCtx(context, target, std::size_t(length), packed.constData(),
-                                                    std::size_t(packed.size()));
-    return !ZSTD_isError(written) && written == std::size_t(length);
+    return LZ4_decompress_safe(packed.constData(), target, int(packed.size()), int(length)) == int(length);
 }
 
 std::size_t PackedBlock::memoryBytes() const
@@ -171,10 +167,9 @@ const char *UnpackedBlocks::bytes(quint64 owner, qint64 key, const PackedBlock &
     oldest->owner = owner;
     oldest->key = key;
     oldest->lastUse = ++cache.uses;
-    oldest->bytes.resize(block.size());
-    // Slots move between small transcript blocks and large Raw Data blocks.
-    if (oldest->bytes.capacity() > 2 * block.size())
-        oldest->bytes.squeeze();
+    // Slots move between transcript blocks and larger Raw Data blocks.
+    if (oldest->bytes.size() != block.size())
+        oldest->bytes = QByteArray(block.size(), Qt::Uninitialized);
     // Damaged bytes (never expected) read as empty records rather than as garbage.
     if (!block.unpackInto(oldest->bytes.data()))
         oldest->bytes.fill('\0');

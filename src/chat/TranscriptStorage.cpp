@@ -36,7 +36,8 @@ TextStore::Handle TextStore::append(const char *data, std::size_t length, qint64
 void TextStore::addBlock(std::size_t size, qint64 line)
 {
     Block &block = blocks.emplace_back();
-    block.bytes.openBytes().resize(qsizetype(size));
+    // Exactly the size (growing an empty array by resize() would reserve twice as much).
+    block.bytes.openBytes() = QByteArray(qsizetype(size), Qt::Uninitialized);
     block.lastLine = line;
     used = 0;
     left = size;

@@ -87,7 +87,7 @@ private:
 
 // Holds the record of every line once, in blocks filled in line order, so the blocks of the oldest
 // lines can be freed first. A line keeps a handle to its record; the full blocks are compressed on
-// a worker thread (about 3.5 times smaller), and reading a record of a compressed block
+// a worker thread (about 2.5 times smaller), and reading a record of a compressed block
 // decompresses that block into a small cache, so only the blocks being read cost their full size.
 class TextStore
 {
