@@ -1,11 +1,17 @@
 #include "base/PackedBlock.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <lz4.h>
 
 #include <cstring>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace halyx {
 
@@ -39,6 +45,60 @@ QThreadPool &worker()
         return made;
     }();
     return *pool;
+}
+
+// After a flood, the raw blocks that compression replaced lie free between the blocks kept; the
+// allocator keeps such pages until told. Once the blocks stop coming for a moment, pages of at
+// least trimAfter freed bytes are given back (one pass over the heap, a few milliseconds).
+class FreedPages
+{
+public:
+    static constexpr qsizetype trimAfter = 4 * 1024 * 1024;
+    static constexpr int quietMs = 200;
+
+    void add(qsizetype bytes)
+    {
+        freed += bytes;
+        ++adoptions;
+        if (freed < trimAfter || !QCoreApplication::instance())
+            return;
+        if (!timer) {
+            timer = new QTimer(QCoreApplication::instance());
+            timer->setSingleShot(true);
+            timer->setInterval(quietMs);
+            QObject::connect(timer, &QTimer::timeout, timer, [this] { quiet(); });
+        }
+        if (!timer->isActive()) {
+            seen = adoptions;
+            timer->start();
+        }
+    }
+
+private:
+    void quiet()
+    {
+        if (adoptions != seen) {
+            // Still coming: wait until they stop.
+            seen = adoptions;
+            timer->start();
+            return;
+        }
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+        freed = 0;
+    }
+
+    qsizetype freed = 0;
+    quint64 adoptions = 0;
+    quint64 seen = 0;
+    QPointer<QTimer> timer;
+};
+
+FreedPages &freedPages()
+{
+    static FreedPages pages;
+    return pages;
 }
 
 } // namespace
@@ -92,6 +152,7 @@ bool PackedBlock::adopt()
     if (job && job->done.load(std::memory_order_acquire)) {
         if (!job->result.isEmpty()) {
             packed = std::move(job->result);
+            freedPages().add(raw.capacity());
             raw = QByteArray();
         } else {
             // Not worth compressing: the raw bytes stay, trimmed to what is used.
