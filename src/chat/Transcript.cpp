@@ -60,7 +60,9 @@ qsizetype dropStep(qsizetype limit)
 
 Transcript::Transcript(const Theme &theme, QObject *parent)
     : QObject(parent)
+    , packedHook(std::make_shared<PackedBlock::Finished>([this] { text.adoptPacked(); }))
 {
+    text.setPackedHook(packedHook);
     setTheme(theme);
 }
 
@@ -174,7 +176,7 @@ void Transcript::addLine(LineKind kind, const QString &line)
     if ((index & ((1 << blockBits) - 1)) == 0)
         blocks.push_back({endStart.word, endStart.row, endStart.y});
     const Block &block = blocks[std::size_t(index >> blockBits)];
-    const char *record = storeRecord(work.lineBytes, work.lineWords, index);
+    const TextStore::Handle record = storeRecord(work.lineBytes, work.lineWords, index);
     lines.push_back({record, quint32(endStart.word - block.firstWord), quint32(kind)});
     endStart.word += qint64(work.lineWords.size());
     // The new line starts where the last one ended.
@@ -209,7 +211,7 @@ void Transcript::appendWord(QStringView wordText, WordStyle style, int width)
     work.lineWords.push_back({bytes, qBound(0, width, int(maxStoredWidth)), style.toBits()});
 }
 
-const char *Transcript::storeRecord(const QByteArray &utf8, const std::vector<PendingWord> &pending, qint64 line)
+TextStore::Handle Transcript::storeRecord(const QByteArray &utf8, const std::vector<PendingWord> &pending, qint64 line)
 {
     using namespace TranscriptRecord;
     Scratch &work = scratch();
@@ -291,7 +293,7 @@ bool Transcript::setTextEdges(int newLeft, int newRight)
 // indented by wrapIndent. Widths include trailing spaces, so a space can cause a wrap.
 int Transcript::rowsOf(const Line &line, qint64 words) const
 {
-    WidthReader reader(line.record);
+    WidthReader reader(text.record(line.record));
     int rows = 1;
     int x = left + reader.next();
     for (qint64 w = 1; w < words; ++w) {
@@ -334,11 +336,12 @@ void Transcript::layoutFrom(qint64 firstLine)
 void Transcript::remeasure()
 {
     TextStore measured;
+    measured.setPackedHook(packedHook);
     const qint64 lineTotal = qint64(lines.size());
     for (qint64 index = head; index < lineTotal; ++index) {
         Line &line = lines[std::size_t(index)];
         const qint64 words = wordsIn(index);
-        WordReader reader(line.record, words);
+        WordReader reader(text.record(line.record), words);
         Scratch &work = scratch();
         work.lineBytes.resize(0);
         work.lineWords.clear();
@@ -446,7 +449,7 @@ qsizetype Transcript::rowOfWord(qsizetype word) const
     const qint64 absolute = headStart.word + word;
     const qint64 line = lineOfWord(absolute);
     const Start start = startOf(line);
-    WidthReader reader(lineAt(line).record);
+    WidthReader reader(text.record(lineAt(line).record));
     qint64 row = start.row;
     int x = left + reader.next();
     for (qint64 w = start.word + 1; w <= absolute; ++w) {
@@ -469,7 +472,7 @@ Transcript::RowInfo Transcript::row(qsizetype index) const
     const Line &stored = lineAt(line);
     const qint64 words = wordsIn(line);
     const qint64 wanted = absolute - start.row;
-    WidthReader reader(stored.record);
+    WidthReader reader(text.record(stored.record));
     qint64 rowNow = 0;
     qint64 first = 0;
     qint64 end = words;
@@ -540,6 +543,12 @@ Transcript::PlacedWord Transcript::word(qsizetype index) const
 std::size_t Transcript::memoryBytes() const
 {
     return lines.memoryBytes() + blocks.memoryBytes() + text.memoryBytes();
+}
+
+void Transcript::waitForPacking()
+{
+    BlockPacking::waitForDone();
+    text.adoptPacked();
 }
 
 } // namespace halyx

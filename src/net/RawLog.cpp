@@ -15,7 +15,9 @@ RawLog::RawLog(const QString &programFolder, const QString &caption, StatusLog &
     , folder(programFolder)
     , programCaption(caption)
     , status(statusLog)
+    , packedHook(std::make_shared<PackedBlock::Finished>([this] { pageLines.adoptPacked(); }))
 {
+    pageLines.setPackedHook(packedHook);
 }
 
 RawLog::~RawLog()
