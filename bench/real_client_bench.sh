@@ -2,7 +2,9 @@
 # The real client as users see it: build/halyxirc with its window on a private X display, fed by
 # the peer benchmark's fake server (../shared/peer-bench), side by side with hexchat in one
 # interleaved run (each repetition runs every test for both clients before the next begins).
-# Prints one "<name> <value> <unit>" line per figure and client, then the ratios to hexchat:
+# irssi can take part too (PEERS="halyxirc hexchat irssi"): by default only in the NAMES test
+# (IRSSI_TESTS), since its burst takes 20 s a run and more as its scrollback grows.
+# Prints one "<name> <value> <unit>" line per figure and client, then the ratios to every peer:
 #   real.burst_to_idle_s          200,000 PRIVMSG lines in one channel, first byte to idle
 #   real.burst_rss_growth_mb      resident memory the burst added
 #   real.names10k_to_idle_s       a NAMES reply of 10,000 nicks, first byte to idle
@@ -11,7 +13,8 @@
 #   real.idle_wakeups_per_min     five channels, and its threads' wake-ups (context switches)
 # Environment: REPS (3), PEER_BENCH (the peer benchmark's folder), PEERS ("halyxirc hexchat"),
 # RESULTS (a folder for the raw JSON lines, default build/real-bench), LINES (200000), HALYXIRC
-# (the binary, default build/halyxirc), IDLE_SECONDS (20; 0 skips the idle test).
+# (the binary, default build/halyxirc), IDLE_SECONDS (20; 0 skips the idle test), TESTS (the tests
+# to run, default "burst names burst1000"), IRSSI_TESTS (the tests irssi runs, default "names").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 PEER_BENCH=${PEER_BENCH:-}
@@ -24,6 +27,8 @@ HALYXIRC=${HALYXIRC:-$root/build/halyxirc}
 export PEER_BENCH
 REPS=${REPS:-3}
 PEERS=${PEERS:-halyxirc hexchat}
+TESTS=${TESTS:-burst names burst1000}
+IRSSI_TESTS=${IRSSI_TESTS:-names}
 LINES=${LINES:-200000}
 RESULTS=${RESULTS:-$root/build/real-bench}
 mkdir -p "$RESULTS"
@@ -67,8 +72,11 @@ idle_test() {  # idle_test: one idle sample of HalyxIRC on its own X display
 
 : >"$RESULTS/idle.jsonl"
 for rep in $(seq 1 "$REPS"); do
-    for case_args in "burst 1" "names 1" "burst 1000"; do
+    for test in $TESTS; do
+        case_args="$test 1"
+        [ "$test" = burst1000 ] && case_args="burst 1000"
         for peer in $PEERS; do
+            [ "$peer" = irssi ] && [[ " $IRSSI_TESTS " != *" $test "* ]] && continue
             # shellcheck disable=SC2086
             run_test "$peer" $case_args "$rep"
         done

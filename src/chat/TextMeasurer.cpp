@@ -23,17 +23,31 @@ void TextMeasurer::setTheme(const Theme &theme)
                 target.metrics.emplace(target.font);
                 target.ascent = target.metrics->ascent();
                 const QFontMetricsF exact(target.font);
-                for (char16_t c = firstTabled; c <= lastTabled; ++c)
-                    target.advances[c - firstTabled] = exact.horizontalAdvance(QChar(c));
+                for (char16_t c = 0; c <= lastTabled; ++c)
+                    target.advances[c] = exact.horizontalAdvance(QChar(c));
+                // A control character (the italic code, which draws as a glyph here, and the
+                // like) is tabled when the font engine measures it inside a word as on its own;
+                // tabs, line ends and whatever else it lays out differently stay with the engine.
+                target.tabled.fill(false);
+                for (char16_t c = 1; c <= lastTabled; ++c) {
+                    if (c >= firstPrintable) {
+                        target.tabled[c] = true;
+                        continue;
+                    }
+                    const QString inside = QStringLiteral("x") + QChar(c) + QStringLiteral("x");
+                    const qreal summed = 2 * target.advances[u'x'] + target.advances[c];
+                    target.tabled[c] = std::abs(exact.horizontalAdvance(inside) - summed) < 1e-6
+                        && target.metrics->horizontalAdvance(inside) == int(std::lround(summed));
+                }
             }
         }
     }
 }
 
-bool TextMeasurer::isTabled(QStringView text)
+bool TextMeasurer::isTabled(const FontEntry &font, QStringView text)
 {
     for (QChar c : text)
-        if (c.unicode() < firstTabled || c.unicode() > lastTabled)
+        if (c.unicode() > lastTabled || !font.tabled[c.unicode()])
             return false;
     return true;
 }
@@ -42,14 +56,14 @@ qreal TextMeasurer::tabledWidth(const FontEntry &font, QStringView text) const
 {
     qreal sum = 0;
     for (QChar c : text)
-        sum += font.advances[c.unicode() - firstTabled];
+        sum += font.advances[c.unicode()];
     return sum;
 }
 
 int TextMeasurer::width(WordStyle style, QStringView text) const
 {
     const FontEntry &font = entry(style);
-    if (isTabled(text))
+    if (isTabled(font, text))
         return int(std::lround(tabledWidth(font, text)));
     return font.metrics->horizontalAdvance(text.toString());
 }
@@ -57,12 +71,14 @@ int TextMeasurer::width(WordStyle style, QStringView text) const
 qsizetype TextMeasurer::fit(WordStyle style, QStringView text, int maxWidth, qsizetype maxLength, int *fittingWidth) const
 {
     const FontEntry &font = entry(style);
-    if (text.size() <= maxLength && isTabled(text)) {
+    if (text.size() <= maxLength && isTabled(font, text)) {
+        // lround(next) > maxWidth, without rounding every character: widths are positive.
+        const qreal tooWide = maxWidth + 0.5;
         qreal sum = 0;
         qsizetype length = 0;
         for (QChar c : text) {
-            const qreal next = sum + font.advances[c.unicode() - firstTabled];
-            if (length > 0 && std::lround(next) > maxWidth)
+            const qreal next = sum + font.advances[c.unicode()];
+            if (length > 0 && next >= tooWide)
                 break;
             sum = next;
             ++length;

@@ -226,6 +226,14 @@ void TranscriptTest::asciiWidthsMatchTheFontEngine()
     transcript.setTextEdges(0, 100000);
     const QString line = QStringLiteral("The quick brown fox, jumps; over 12 lazy dogs! AVAWAY To Ty {[()]} ~`'\" ");
     transcript.addLine(LineKind::Other, line);
+    // Control characters that are not formatting codes stay in the text and take their room
+    // (the italic code among them), whether the table or the engine measures them.
+    QString controls;
+    for (char16_t c = 1; c < 0x20; ++c) {
+        if (!IrcCodes::isCode(QChar(c)))
+            controls += QStringLiteral("a") + QChar(c) + QStringLiteral("word") + QChar(c) + QStringLiteral("b ");
+    }
+    transcript.addLine(LineKind::Other, controls + QStringLiteral("\x1Ditalic\x1D \x01ACTION\x01"));
     const QFontMetrics metrics(theme.baseFont(LineKind::Other));
     for (qsizetype i = 0; i < transcript.wordCount(); ++i) {
         const Transcript::PlacedWord word = transcript.word(i);
