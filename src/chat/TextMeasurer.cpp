@@ -23,21 +23,33 @@ void TextMeasurer::setTheme(const Theme &theme)
                 target.metrics.emplace(target.font);
                 target.ascent = target.metrics->ascent();
                 const QFontMetricsF exact(target.font);
-                for (char16_t c = 0; c <= lastTabled; ++c)
+                for (char16_t c = firstPrintable; c <= lastTabled; ++c)
                     target.advances[c] = exact.horizontalAdvance(QChar(c));
-                // A control character (the italic code, which draws as a glyph here, and the
-                // like) is tabled when the font engine measures it inside a word as on its own;
-                // tabs, line ends and whatever else it lays out differently stay with the engine.
+                // A control character (the italic code, which this client shows as text, and the
+                // like) takes the room it takes between glyphs, which may differ from its room on
+                // its own. It is tabled when the font engine agrees at a word's start, inside and
+                // before a blank; tabs and whatever else the engine lays out differently stay with
+                // the engine, and so does a word of nothing but control characters.
                 target.tabled.fill(false);
+                const qreal x = target.advances[u'x'];
+                const auto agrees = [&](const QString &text, qreal summed) {
+                    return std::abs(exact.horizontalAdvance(text) - summed) < 1e-6
+                        && target.metrics->horizontalAdvance(text) == int(std::lround(summed));
+                };
                 for (char16_t c = 1; c <= lastTabled; ++c) {
                     if (c >= firstPrintable) {
                         target.tabled[c] = true;
                         continue;
                     }
-                    const QString inside = QStringLiteral("x") + QChar(c) + QStringLiteral("x");
-                    const qreal summed = 2 * target.advances[u'x'] + target.advances[c];
-                    target.tabled[c] = std::abs(exact.horizontalAdvance(inside) - summed) < 1e-6
-                        && target.metrics->horizontalAdvance(inside) == int(std::lround(summed));
+                    const QString control(QChar{c});
+                    const QString letter = QStringLiteral("x");
+                    const qreal inside = exact.horizontalAdvance(letter + control + letter) - 2 * x;
+                    if (inside < 0 || !agrees(control + letter, inside + x)
+                        || !agrees(letter + control + QStringLiteral(" "), x + inside + target.advances[u' '])
+                        || !agrees(letter + control + control + letter, 2 * x + 2 * inside))
+                        continue;
+                    target.advances[c] = inside;
+                    target.tabled[c] = true;
                 }
             }
         }
@@ -46,10 +58,13 @@ void TextMeasurer::setTheme(const Theme &theme)
 
 bool TextMeasurer::isTabled(const FontEntry &font, QStringView text)
 {
-    for (QChar c : text)
+    bool printable = false;
+    for (QChar c : text) {
         if (c.unicode() > lastTabled || !font.tabled[c.unicode()])
             return false;
-    return true;
+        printable = printable || c.unicode() >= firstPrintable;
+    }
+    return printable;
 }
 
 qreal TextMeasurer::tabledWidth(const FontEntry &font, QStringView text) const

@@ -212,6 +212,7 @@ void TranscriptTest::asciiWidthsMatchTheFontEngine_data()
     QTest::newRow("sans 12 bold") << "DejaVu Sans" << 12 << true;
     QTest::newRow("serif 10") << "DejaVu Serif" << 10 << false;
     QTest::newRow("mono 8") << "DejaVu Sans Mono" << 8 << false;
+    QTest::newRow("default chat font") << "MS SANS SERIF" << 8 << false;
 }
 
 // Words are measured from a table of glyph advances; drawn text must take exactly that room.
@@ -233,7 +234,7 @@ void TranscriptTest::asciiWidthsMatchTheFontEngine()
         if (!IrcCodes::isCode(QChar(c)))
             controls += QStringLiteral("a") + QChar(c) + QStringLiteral("word") + QChar(c) + QStringLiteral("b ");
     }
-    transcript.addLine(LineKind::Other, controls + QStringLiteral("\x1Ditalic\x1D \x01ACTION\x01"));
+    transcript.addLine(LineKind::Other, controls + QStringLiteral("\x1Ditalic\x1D \x01ACTION\x01 \x1D \x1D\x1D \x07\x1Dx"));
     const QFontMetrics metrics(theme.baseFont(LineKind::Other));
     for (qsizetype i = 0; i < transcript.wordCount(); ++i) {
         const Transcript::PlacedWord word = transcript.word(i);
