@@ -9,6 +9,7 @@
 #   real.burst_rss_growth_mb      resident memory the burst added
 #   real.names10k_to_idle_s       a NAMES reply of 10,000 nicks, first byte to idle
 #   real.burst_1000ch_us_per_line the same burst spread over 1,000 channels, microseconds a line
+#   real.*_cpu_s, real.burst_1000ch_cpu_us_per_line  the client's own CPU time for the same tests
 #   real.idle_cpu_ms_per_min      HalyxIRC alone: CPU time while connected to a quiet server in
 #   real.idle_wakeups_per_min     five channels, and its threads' wake-ups (context switches)
 # Environment: REPS (3), PEER_BENCH (the peer benchmark's folder), PEERS ("halyxirc hexchat"),
@@ -90,12 +91,15 @@ python3 - "$RESULTS" "$run" "$LINES" $PEERS <<'PY'
 import json, statistics, sys
 results, run, lines, peers = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
 
-def rows(label):
+def all_rows(label):
     try:
         with open("%s/%s.jsonl" % (results, label)) as f:
-            return [r for r in map(json.loads, f) if r.get("run") == run and r.get("ok")]
+            return [r for r in map(json.loads, f) if r.get("run") == run]
     except FileNotFoundError:
         return []
+
+def rows(label):
+    return [r for r in all_rows(label) if r.get("ok")]
 
 figures = [
     ("real.burst_to_idle_s", "s", "burst", lambda r: r.get("to_idle_s", r.get("to_pong_s"))),
@@ -103,6 +107,11 @@ figures = [
     ("real.names10k_to_idle_s", "s", "names", lambda r: r.get("to_idle_s", r.get("to_pong_s"))),
     ("real.burst_1000ch_us_per_line", "us", "burst1000",
      lambda r: r.get("to_idle_s", r.get("to_pong_s")) * 1e6 / lines),
+    # The client's own CPU time to idle (10 ms ticks): on a busy machine the wall times above
+    # include waiting for a core, this does not.
+    ("real.burst_cpu_s", "s", "burst", lambda r: r["cpu_to_idle_s"]),
+    ("real.names10k_cpu_s", "s", "names", lambda r: r["cpu_to_idle_s"]),
+    ("real.burst_1000ch_cpu_us_per_line", "us", "burst1000", lambda r: r["cpu_to_idle_s"] * 1e6 / lines),
 ]
 medians = {}
 for name, unit, label, value in figures:
@@ -123,8 +132,16 @@ if idle:
         got = [r[key] * 60.0 / r["seconds"] for r in idle]
         print("%s.halyxirc %.1f (%d runs, %.1f-%.1f)" % (name, statistics.median(got), len(got), min(got), max(got)))
 if "halyxirc" in peers:
-    for name, _, _, _ in figures:
+    for name, _, label, value in figures:
         for peer in peers:
             if peer != "halyxirc" and (name, peer) in medians and (name, "halyxirc") in medians and medians[(name, peer)]:
-                print("%s.halyxirc_to_%s x%.2f" % (name, peer, medians[(name, "halyxirc")] / medians[(name, peer)]))
+                # Also the median of the ratios within each repetition: the k-th run of each
+                # client ran back to back, so a busy patch of the machine hits both.
+                own = [r for r in all_rows(label) if r["peer"] == "halyxirc"]
+                other = [r for r in all_rows(label) if r["peer"] == peer]
+                paired = [value(a) / value(b) for a, b in zip(own, other)
+                          if a.get("ok") and b.get("ok") and value(b)]
+                print("%s.halyxirc_to_%s x%.2f (paired x%.2f over %d)" % (
+                    name, peer, medians[(name, "halyxirc")] / medians[(name, peer)],
+                    statistics.median(paired) if paired else float("nan"), len(paired)))
 PY
