@@ -6,6 +6,7 @@
 #include "base/IniFile.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
 
@@ -33,6 +34,10 @@ inline void startApplication()
     static char *argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Targets that save files go through the atomic save, which syncs every file to disk:
+        // on a memory file system that costs nothing, on a disk it costs more than the parsing.
+        if (qEnvironmentVariableIsEmpty("TMPDIR") && QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+            qputenv("TMPDIR", "/dev/shm");
         static QGuiApplication *application = new QGuiApplication(argc, argv);
         (void)application;
     }

@@ -14,6 +14,8 @@
 #include "commands/MessageSplitter.h"
 #include "support/FakeWindowHost.h"
 
+#include <memory>
+
 using namespace halyx;
 using namespace halyx::test;
 
@@ -67,15 +69,34 @@ void checkSplitter(const QString &text, int budget)
     FUZZ_CHECK(at == text.size());
 }
 
+// The windows and the interpreter live across inputs (making windows is far dearer than what
+// one input types); a fresh world now and then keeps their transcripts from growing.
+struct World
+{
+    Host host;
+    CommandInterpreter interpreter{host};
+    ChatWindow *channel = host.windowList.createChannel(QStringLiteral("#c"));
+    ChatWindow *privateChat = host.windowList.createPrivateChat(QStringLiteral("bob"), QStringLiteral("b@h"));
+};
+
+std::unique_ptr<World> world;
+int inputs = 0;
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     fuzz::startApplication();
-    Host host;
-    CommandInterpreter interpreter(host);
-    ChatWindow *channel = host.windowList.createChannel(QStringLiteral("#c"));
-    ChatWindow *privateChat = host.windowList.createPrivateChat(QStringLiteral("bob"), QStringLiteral("b@h"));
+    if (!world || ++inputs % 1024 == 0)
+        world = std::make_unique<World>();
+    Host &host = world->host;
+    host.aliasList.clear();
+    host.windowHost.sent.clear();
+    host.windowHost.status.clear();
+    host.windowHost.events.clear();
+    CommandInterpreter &interpreter = world->interpreter;
+    ChatWindow *channel = world->channel;
+    ChatWindow *privateChat = world->privateChat;
     const QStringList lines = fuzz::linesOf(fuzz::bytesOf(data, size));
     int typed = 0;
     for (const QString &line : lines) {

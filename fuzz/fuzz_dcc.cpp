@@ -19,22 +19,23 @@ namespace {
 void checkOffer(const QString &text)
 {
     if (const std::optional<DccOffers::ChatOffer> chat = DccOffers::parseChat(text)) {
-        FUZZ_CHECK(chat->port >= 1);
-        const QString number = IpNumber::fromAddress(chat->address);
+        // Port 0 is a passive offer, which must name a token to be answered with.
+        FUZZ_CHECK(chat->port >= 1 || !chat->token.isEmpty());
+        const QString number = IpNumber::offerField(chat->address);
         FUZZ_CHECK(!number.isEmpty());
-        const std::optional<DccOffers::ChatOffer> back = DccOffers::parseChat(DccOffers::chatBody(number, chat->port));
-        FUZZ_CHECK(back && back->address == chat->address && back->port == chat->port);
+        const std::optional<DccOffers::ChatOffer> back = DccOffers::parseChat(DccOffers::chatBody(number, chat->port, chat->token));
+        FUZZ_CHECK(back && back->address == chat->address && back->port == chat->port && back->token == chat->token);
     }
     if (const std::optional<DccOffers::FileOffer> file = DccOffers::parseSend(text)) {
-        FUZZ_CHECK(file->port >= 1 && file->size >= 0);
-        const QString number = IpNumber::fromAddress(file->address);
+        FUZZ_CHECK((file->port >= 1 || !file->token.isEmpty()) && file->size >= 0);
+        const QString number = IpNumber::offerField(file->address);
         FUZZ_CHECK(!number.isEmpty());
         // Names without blanks and quotes travel as they are.
         if (!file->name.contains(u' ') && !file->name.startsWith(u'"') && !file->name.isEmpty()) {
-            const QString body = DccOffers::sendBody(file->name, false, number, file->port, file->size);
+            const QString body = DccOffers::sendBody(file->name, false, number, file->port, file->size, file->token);
             const std::optional<DccOffers::FileOffer> back = DccOffers::parseSend(body);
             FUZZ_CHECK(back && back->name == file->name && back->address == file->address && back->port == file->port
-                       && back->size == file->size);
+                       && back->size == file->size && back->token == file->token);
         }
         const QString safe = ReceivedFileNames::safeName(file->name);
         if (!safe.isEmpty()) {
@@ -45,10 +46,10 @@ void checkOffer(const QString &text)
         }
     }
     if (const std::optional<DccOffers::ResumeMessage> resume = DccOffers::parseResume(text)) {
-        FUZZ_CHECK(resume->port >= 1 && resume->position >= 0);
-        const std::optional<DccOffers::ResumeMessage> back
-            = DccOffers::parseResume(DccOffers::resumeBody(DccOffers::resumeNameField(), resume->port, resume->position));
-        FUZZ_CHECK(back && back->port == resume->port && back->position == resume->position);
+        FUZZ_CHECK((resume->port >= 1 || !resume->token.isEmpty()) && resume->position >= 0);
+        const std::optional<DccOffers::ResumeMessage> back = DccOffers::parseResume(
+            DccOffers::resumeBody(DccOffers::resumeNameField(), resume->port, resume->position, resume->token));
+        FUZZ_CHECK(back && back->port == resume->port && back->position == resume->position && back->token == resume->token);
     }
     (void)formatChatLine(QStringLiteral("bob"), text);
 }

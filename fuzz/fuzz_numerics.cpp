@@ -95,7 +95,7 @@ void checkNickList(const NickList &list)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     fuzz::startApplication();
-    if (!world || ++inputs % 256 == 0)
+    if (!world || ++inputs % 64 == 0)
         world = std::make_unique<World>();
     world->ask();
     for (const QString &line : fuzz::linesOf(fuzz::bytesOf(data, size)))

@@ -28,6 +28,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
+
 using namespace halyx;
 using namespace halyx::test;
 
@@ -58,17 +60,48 @@ bool sameForm(const ObjectForm &a, const ObjectForm &b)
            && a.file == b.file && a.choice == b.choice && a.audience == b.audience && a.list == b.list;
 }
 
+// The program folder, the window and the engine's partners live across inputs (building them
+// is far dearer than what one input runs); each input gets a fresh library and fresh files.
+struct World
+{
+    QTemporaryDir directory;
+    QString folder = directory.path() + u'/';
+    ManualClock clock{QDateTime(QDate(2024, 1, 1), QTime(12, 0))};
+    Events events;
+    FakeWindowHost host;
+    Inquiries inquiries{clock};
+    InquiryAsker asker{inquiries, host};
+    Gate gate;
+    Offers offers;
+    ChatWindow channel{ChatKind::Channel, QStringLiteral("#c"), QString(), Theme::newTheme()};
+
+    World()
+    {
+        FUZZ_CHECK(ProgramFolder(directory.path()).createLayout());
+        host.nickname = QStringLiteral("Me");
+        channel.setOwnStatus(OwnStatus::Operator);
+    }
+};
+
+std::unique_ptr<World> world;
+int inputs = 0;
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     fuzz::startApplication();
-    QTemporaryDir directory;
-    FUZZ_CHECK(ProgramFolder(directory.path()).createLayout());
-    const QString folder = directory.path() + u'/';
+    // The channel's transcript keeps what the objects wrote: a fresh world now and then keeps
+    // memory flat.
+    if (!world || ++inputs % 1024 == 0)
+        world = std::make_unique<World>();
+    const QString &folder = world->folder;
     QByteArray all = fuzz::bytesOf(data, size);
     const QList<QByteArray> parts = all.replace("\n=====\n", "\x1e").split('\x1e');
     ScriptLibrary library(folder);
+    // Objects of an earlier input are no part of this one.
+    QDir(library.objectsFolder()).removeRecursively();
+    FUZZ_CHECK(QDir().mkpath(library.objectsFolder()));
     writeFile(library.scriptsFolder() + QStringLiteral("shared.sct"), parts.value(0));
     for (qsizetype n = 1; n < parts.size() && n <= 8; ++n) {
         const QString name = QStringLiteral("o%1").arg(n - 1);
@@ -102,17 +135,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (int row = 0; row < library.entries().size(); ++row)
         library.setEnabled(row, true);
 
-    ManualClock clock{QDateTime(QDate(2024, 1, 1), QTime(12, 0))};
-    Events events;
-    FakeWindowHost host;
-    host.nickname = QStringLiteral("Me");
-    Inquiries inquiries{clock};
-    InquiryAsker asker{inquiries, host};
-    Gate gate;
-    Offers offers;
-    ObjectEngine engine({events, host, library, asker, gate, &offers});
-    ChatWindow channel(ChatKind::Channel, QStringLiteral("#c"), QString(), Theme::newTheme());
-    channel.setOwnStatus(OwnStatus::Operator);
+    FakeWindowHost &host = world->host;
+    host.sent.clear();
+    host.status.clear();
+    host.events.clear();
+    world->inquiries.clear();
+    ObjectEngine engine({world->events, host, library, world->asker, world->gate, &world->offers});
 
     const QStringList words = fuzz::linesOf(parts.value(0));
     for (qsizetype n = 0; n < words.size() && n < 16; ++n) {
@@ -120,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QString text = words.at(n).section(u' ', 1);
         for (const QString &event : {EventNames::userJoining, EventNames::inboundMessage, EventNames::userLeaving,
                                      EventNames::userDeopped, EventNames::userKicked})
-            engine.handle(&channel, event, {nick, QStringLiteral("#c"), text});
+            engine.handle(&world->channel, event, {nick, QStringLiteral("#c"), text});
     }
     for (const QString &sent : std::as_const(host.sent)) {
         if (!sent.startsWith(QLatin1String("PRIVMSG ")) && !sent.startsWith(QLatin1String("NOTICE ")))

@@ -16,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     fuzz::startApplication();
     static QTemporaryDir directory;
-    const ProgramFolder folder(directory.path());
-    QDir(directory.path()).mkpath(QStringLiteral("themes"));
+    static const ProgramFolder folder(directory.path());
+    static const bool prepared = QDir(directory.path()).mkpath(QStringLiteral("themes"));
+    FUZZ_CHECK(prepared);
     {
         QFile file(directory.filePath(QStringLiteral("themes/shared.hth")));
         FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

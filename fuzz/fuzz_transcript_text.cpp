@@ -17,9 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzz::startApplication();
     if (size < 2)
         return 0;
-    Theme theme = Theme::newTheme();
-    theme.ignored = {};
-    Transcript transcript(data[0] & 1 ? theme : Theme::statusChatView());
+    // The themes are made once: making one costs more than the lines of an input.
+    static const Theme channelTheme = [] {
+        Theme theme = Theme::newTheme();
+        theme.ignored = {};
+        return theme;
+    }();
+    static const Theme statusTheme = Theme::statusChatView();
+    Transcript transcript(data[0] & 1 ? channelTheme : statusTheme);
     transcript.setLineLimit(1 + data[1] % 8);
     transcript.setTextEdges(0, 40 + data[1]);
     const QStringList lines = fuzz::linesOf(fuzz::bytesOf(data + 2, size - 2));

@@ -56,6 +56,7 @@ void IniFile::open(const QString &path)
 {
     filePath = path;
     fileSections.clear();
+    sectionByFoldedName.clear();
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
         parse(file.readAll());
@@ -73,6 +74,7 @@ void IniFile::parse(const QByteArray &contents)
             const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
             current = findSection(name);
             if (!current) {
+                sectionByFoldedName.insert(name.toCaseFolded(), fileSections.size());
                 fileSections.push_back(Section{name, {}, {}});
                 current = &fileSections.back();
             }
@@ -90,10 +92,15 @@ void IniFile::parse(const QByteArray &contents)
 
 const IniFile::Section *IniFile::findSection(const QString &name) const
 {
-    for (const Section &section : fileSections)
-        if (sameName(section.name, name))
-            return &section;
-    return nullptr;
+    const auto found = sectionByFoldedName.constFind(name.toCaseFolded());
+    return found == sectionByFoldedName.cend() ? nullptr : &fileSections[*found];
+}
+
+void IniFile::indexSections()
+{
+    sectionByFoldedName.clear();
+    for (std::size_t n = 0; n < fileSections.size(); ++n)
+        sectionByFoldedName.insert(fileSections[n].name.toCaseFolded(), n);
 }
 
 IniFile::Section *IniFile::findSection(const QString &name)
@@ -142,6 +149,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
 {
     Section *found = findSection(section);
     if (!found) {
+        sectionByFoldedName.insert(section.toCaseFolded(), fileSections.size());
         fileSections.push_back(Section{section, {}, {}});
         found = &fileSections.back();
     }
@@ -160,7 +168,9 @@ void IniFile::writeInt(const QString &section, const QString &key, qint64 value)
 
 void IniFile::eraseSection(const QString &section)
 {
-    std::erase_if(fileSections, [&](const Section &s) { return sameName(s.name, section); });
+    const QString folded = section.toCaseFolded();
+    std::erase_if(fileSections, [&](const Section &s) { return s.name.toCaseFolded() == folded; });
+    indexSections();
 }
 
 void IniFile::eraseKey(const QString &section, const QString &key)

@@ -62,8 +62,13 @@ private:
     const Section *findSection(const QString &name) const;
     Section *findSection(const QString &name);
 
+    void indexSections();
+
     QString filePath;
     std::vector<Section> fileSections;
+    // Section names compare without case; a file of many sections is read without comparing
+    // each new name with every earlier one.
+    QHash<QString, std::size_t> sectionByFoldedName;
 };
 
 // Decodes one line of text: UTF-8 when it is valid UTF-8, otherwise Latin-1, so files written by

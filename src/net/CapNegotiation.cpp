@@ -45,11 +45,24 @@ void CapNegotiation::start(const SaslLogin &given)
 
 void CapNegotiation::collectOffer(const QString &list)
 {
+    const QStringList wantedNames = wanted();
     for (const QString &item : list.split(u' ', Qt::SkipEmptyParts)) {
         const QString name = item.section(u'=', 0, 0).toLower();
-        offered.insert(name, item.section(u'=', 1));
-        pendingOffer << name;
+        const bool isWanted = wantedNames.contains(name);
+        if (isWanted || offered.contains(name) || offered.size() < maxKnownCapabilities)
+            offered.insert(name, item.section(u'=', 1));
+        // Only wanted names are ever requested, so only they wait for the end of the list.
+        if (isWanted && !pendingOffer.contains(name))
+            pendingOffer << name;
     }
+}
+
+void CapNegotiation::enable(const QString &name)
+{
+    if (enabledCaps.contains(name))
+        return;
+    if (enabledCaps.size() < maxKnownCapabilities || requested.contains(name) || wanted().contains(name))
+        enabledCaps << name;
 }
 
 QStringList CapNegotiation::toRequest(const QStringList &names) const
@@ -113,8 +126,8 @@ CapStep CapNegotiation::handleCap(const QStringList &f, bool loggedIn)
             // "-name" in an ACK takes a capability away.
             if (name.startsWith(u'-'))
                 enabledCaps.removeAll(name.mid(1));
-            else if (!enabledCaps.contains(name))
-                enabledCaps << name;
+            else
+                enable(name);
         }
         if (more)
             return step;

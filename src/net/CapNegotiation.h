@@ -40,6 +40,9 @@ public:
     static QStringList wanted();
     static QString saslFailedText(const QString &reason) { return QStringLiteral("SASL login failed: ") + reason; }
     static constexpr int chunkBytes = 400;
+    // Real servers offer a few dozen capabilities; a hostile one can send "CAP * LS *" lines
+    // without end. Beyond this many names only the wanted ones are kept, so memory stays bounded.
+    static constexpr int maxKnownCapabilities = 256;
 
     void start(const SaslLogin &login);
     // A CAP line's parameters after its target: "LS [*] :caps", "ACK :caps", "NEW :caps"...
@@ -62,6 +65,7 @@ private:
     enum class Sasl { Idle, Requested, Started, SentCredentials, Succeeded, Failed };
 
     void collectOffer(const QString &list);
+    void enable(const QString &name);
     QStringList toRequest(const QStringList &names) const;
     void requestOrEnd(const QStringList &names, CapStep &step);
     void endNegotiation(CapStep &step);
@@ -69,7 +73,7 @@ private:
 
     SaslLogin login;
     QHash<QString, QString> offered; // lower-case name -> value
-    QStringList pendingOffer;        // names of a long LS answer still coming
+    QStringList pendingOffer;        // wanted names of a long LS answer still coming
     QStringList enabledCaps;
     QStringList requested;
     Sasl saslState = Sasl::Idle;

@@ -434,7 +434,12 @@ bool ServerLoginEntry::add(const QString &text)
     if (kind != QLatin1String("SASL") || words.size() < 3)
         return false;
     const QString mechanismName = words.at(1).toUpper();
-    if (mechanismName == QLatin1String("PLAIN") && words.size() == 3) {
+    // The PLAIN login frames the account between NUL bytes and the keyring names its entry by
+    // it: an account with control characters in a handed-over list is no account.
+    const auto plainAccount = [](const QString &word) {
+        return std::none_of(word.cbegin(), word.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    };
+    if (mechanismName == QLatin1String("PLAIN") && words.size() == 3 && plainAccount(words.at(2))) {
         mechanism = SaslLogin::Mechanism::Plain;
         account = words.at(2);
         return true;

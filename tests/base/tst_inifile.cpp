@@ -131,6 +131,30 @@ private Q_SLOTS:
         QCOMPARE(file.readString(QStringLiteral("FILTERS"), QStringLiteral("0"), QStringLiteral("gone")), QStringLiteral("gone"));
     }
 
+    // A shared file of a hundred thousand section lines (a hostile one makes each line a new
+    // section) reads at once, repeated sections in any case merge, and erasing one leaves the
+    // others found.
+    void manySectionsAreFoundWithoutCase()
+    {
+        QByteArray contents;
+        constexpr int count = 100000;
+        for (int n = 0; n < count; ++n)
+            contents += "[Section" + QByteArray::number(n) + "]\r\nk=" + QByteArray::number(n) + "\r\n";
+        contents += "[SECTION7]\r\nlater=yes\r\n[ÄRGER]\r\na=1\r\n[ärger]\r\nb=2\r\n";
+        IniFile file = load(contents);
+        QCOMPARE(file.sections().size(), count + 1);
+        QCOMPARE(file.readString(QStringLiteral("section99999"), QStringLiteral("K"), QString()), QStringLiteral("99999"));
+        QCOMPARE(file.readString(QStringLiteral("Section7"), QStringLiteral("later"), QString()), QStringLiteral("yes"));
+        QCOMPARE(file.keys(QStringLiteral("äRGER")), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        file.eraseSection(QStringLiteral("SECTION5"));
+        QCOMPARE(file.sections().size(), count);
+        QCOMPARE(file.readString(QStringLiteral("section5"), QStringLiteral("k"), QStringLiteral("gone")), QStringLiteral("gone"));
+        QCOMPARE(file.readString(QStringLiteral("section6"), QStringLiteral("k"), QString()), QStringLiteral("6"));
+        file.writeString(QStringLiteral("NEW"), QStringLiteral("k"), QStringLiteral("v"));
+        QCOMPARE(file.readString(QStringLiteral("new"), QStringLiteral("k"), QString()), QStringLiteral("v"));
+        QCOMPARE(file.sections().constLast(), QStringLiteral("NEW"));
+    }
+
     void eightBitFilesReadAsLatin1()
     {
         // Raw 0x81..0x85 bytes are the user's format characters; 0xE9 is Latin-1 "é".

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void credentialsWaitForTheGoAhead();
     void longCredentialsArePiecedAndClosed();
     void capabilitiesComeAndGoAfterTheLogin();
+    void endlessCapabilityListsStayBounded();
     void firstLineRefusalWalksTheListAndGivesUp();
     void firstNicknameOutsideTheListStopsAfterOneRound();
     void refusalAfterAPrefixTakesTheNextAsCurrent();
@@ -191,6 +192,37 @@ void RegistrationTest::capabilitiesComeAndGoAfterTheLogin()
     login.handle(line(QStringLiteral("CAP Alpha DEL :multi-prefix")));
     QVERIFY(!login.capabilities().isEnabled(QStringLiteral("multi-prefix")));
     QVERIFY(login.capabilities().isEnabled(QStringLiteral("away-notify")));
+}
+
+void RegistrationTest::endlessCapabilityListsStayBounded()
+{
+    // A hostile server continues its capability list for 200,000 names and acknowledges as many:
+    // the client keeps a bounded number of them, and the wanted ones offered last still count.
+    Registration login;
+    login.start(QStringLiteral("Alpha"), {QStringLiteral("Alpha")},
+                {SaslLogin::Mechanism::Plain, QStringLiteral("alice"), QStringLiteral("secret")});
+    const auto names = [](int line) {
+        QStringList words;
+        for (int n = 0; n < 20; ++n)
+            words << QStringLiteral("junk%1=v").arg(line * 20 + n);
+        return words.join(u' ');
+    };
+    constexpr int lines = 10000;
+    for (int n = 0; n < lines; ++n)
+        QVERIFY(login.handle(line(QStringLiteral("CAP * LS * :") + names(n))).send.isEmpty());
+    QCOMPARE(login.handle(line(QStringLiteral("CAP * LS :multi-prefix sasl=PLAIN junk0=w"))).send,
+             QStringList{QStringLiteral("CAP REQ :sasl multi-prefix")});
+    const CapNegotiation &caps = login.capabilities();
+    QCOMPARE(caps.offeredValue(QStringLiteral("sasl")), QStringLiteral("PLAIN"));
+    QCOMPARE(caps.offeredValue(QStringLiteral("junk0")), QStringLiteral("w"));
+    QCOMPARE(caps.offeredValue(QStringLiteral("junk199999")), QString());
+
+    for (int n = 0; n < lines; ++n)
+        login.handle(line(QStringLiteral("CAP * ACK * :") + names(n).remove(QStringLiteral("=v"))));
+    login.handle(line(QStringLiteral("CAP * ACK :sasl multi-prefix")));
+    QCOMPARE(caps.enabled().size(), CapNegotiation::maxKnownCapabilities + 2);
+    QVERIFY(caps.isEnabled(QStringLiteral("sasl")));
+    QVERIFY(caps.isEnabled(QStringLiteral("multi-prefix")));
 }
 
 void RegistrationTest::firstLineAuthNoticeIsShownAndFixesThePrefix()

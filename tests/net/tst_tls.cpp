@@ -344,6 +344,15 @@ void TlsTest::loginLines_data()
                           << int(M::Plain) << QStringLiteral("kate") << QString();
     QTest::newRow("unknown mechanism ignored") << QStringList{QStringLiteral("LOGIN: SASL SCRAM kate")} << false
                                                << int(M::None) << QString() << QString();
+    // NUL bytes frame the PLAIN login's fields: an account holding one (or any control
+    // character) in a list someone handed over could forge them, and is not taken.
+    QTest::newRow("account with a NUL refused")
+        << QStringList{QStringLiteral("LOGIN: SASL PLAIN kate") + QChar(0) + QStringLiteral("admin")} << false << int(M::None)
+        << QString() << QString();
+    QTest::newRow("account with a control character refused")
+        << QStringList{QStringLiteral("LOGIN: SASL PLAIN ka\x01te")} << false << int(M::None) << QString() << QString();
+    QTest::newRow("accented account taken") << QStringList{QStringLiteral("LOGIN: SASL PLAIN käte")} << false << int(M::Plain)
+                                            << QStringLiteral("käte") << QString();
     // A password written into the list is not taken: secrets belong in the keyring.
     QTest::newRow("password in the line refused") << QStringList{QStringLiteral("LOGIN: PASS hunter2")} << false
                                                   << int(M::None) << QString() << QString();
