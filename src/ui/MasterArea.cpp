@@ -1,5 +1,6 @@
 #include "ui/MasterArea.h"
 
+#include "base/StallWatch.h"
 #include "chat/ChatWindow.h"
 #include "chat/PickerState.h"
 #include "chat/WindowList.h"
@@ -30,6 +31,7 @@ MasterArea::MasterArea(WindowList &windowList, QWidget *parent)
     connect(&windows, &WindowList::windowAdded, this, [this](int, ChatWindow *window) {
         if (!makePanel)
             return;
+        const StallWatch::Activity watched("make a chat panel");
         QWidget *panel = makePanel(window, this);
         panel->hide();
         chatPanels.insert(window, panel);
