@@ -22,7 +22,6 @@ struct ActivityTotal
     int count = 0;
 };
 
-// Everything happens on the GUI thread; the watch keeps one turn's figures at a time.
 // Processor time this thread has used: a turn that took long on the clock but not here waited
 // for a processor (a busy machine), it did not work.
 qint64 threadCpuNs()
@@ -33,6 +32,7 @@ qint64 threadCpuNs()
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+// One turn's figures at a time, for each thread that delivers events (the GUI thread, mostly).
 struct WatchState
 {
     int depth = 0;
@@ -47,7 +47,7 @@ struct WatchState
 
 WatchState &state()
 {
-    static WatchState watch;
+    static thread_local WatchState watch;
     return watch;
 }
 
@@ -133,11 +133,12 @@ StallWatch::Turn::Turn(const QObject *receiver, const QEvent *event)
     eventType = event->type();
     receiverClass = receiver->metaObject()->className();
     receiverName = receiver->objectName();
-    static bool watchingSleep = false;
+    static thread_local bool watchingSleep = false;
     if (!watchingSleep) {
         if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance()) {
             // Time asleep waiting for something to happen is no stall.
-            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { state().sinceLastTurn.invalidate(); });
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                             [] { state().sinceLastTurn.invalidate(); });
             watchingSleep = true;
         }
     }
