@@ -1,5 +1,6 @@
 #include "net/RawLog.h"
 
+#include "base/StallWatch.h"
 #include "base/StatusLog.h"
 #include "base/TimeText.h"
 
@@ -28,6 +29,7 @@ RawLog::~RawLog()
 
 void RawLog::add(const QString &text, RawDirection direction)
 {
+    const StallWatch::Activity watched("raw log");
     if (file.isOpen())
         writeLine(text);
     if (showing) {
