@@ -21,6 +21,8 @@ int main(int argc, char *argv[])
         transcript.addLine(LineKind::Other, QStringLiteral("<nick%1> a typical line of chat number %2 with \x02some\x02 words in it")
                                                 .arg(n % 50)
                                                 .arg(n));
+    // As a chat left alone holds them: its full blocks compressed.
+    transcript.waitForPacking();
 
     const auto measure = [&](const char *name, const QString &needle, qsizetype expected) {
         constexpr int rounds = 20;

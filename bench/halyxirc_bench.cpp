@@ -105,6 +105,8 @@ double bytesPerLine(const std::vector<QString> &lines, int viewWidth = 800)
     viewport.resize(QSize(viewWidth, 600));
     for (const QString &line : lines)
         transcript->addLine(LineKind::Other, line);
+    // Full blocks are compressed on a worker thread; the figure is what a chat keeps.
+    transcript->waitForPacking();
     const std::size_t after = mallinfo2().uordblks;
     delete transcript;
     return double(after - before) / double(lines.size());
@@ -117,6 +119,7 @@ double relayoutMilliseconds(const std::vector<QString> &lines)
     viewport.resize(QSize(800, 600));
     for (const QString &line : lines)
         transcript.addLine(LineKind::Other, line);
+    transcript.waitForPacking();
     viewport.wordsAdded(0);
     std::vector<double> times;
     for (int round = 0; round < 7; ++round) {

@@ -2,16 +2,20 @@
 # The real client as users see it: build/halyxirc with its window on a private X display, fed by
 # the peer benchmark's fake server (../shared/peer-bench), side by side with hexchat in one
 # interleaved run (each repetition runs every test for both clients before the next begins).
-# Prints one "<name> <value> <unit>" line per figure and client, then the ratios to hexchat:
+# irssi can take part too (PEERS="halyxirc hexchat irssi"): by default only in the NAMES test
+# (IRSSI_TESTS), since its burst takes 20 s a run and more as its scrollback grows.
+# Prints one "<name> <value> <unit>" line per figure and client, then the ratios to every peer:
 #   real.burst_to_idle_s          200,000 PRIVMSG lines in one channel, first byte to idle
 #   real.burst_rss_growth_mb      resident memory the burst added
 #   real.names10k_to_idle_s       a NAMES reply of 10,000 nicks, first byte to idle
 #   real.burst_1000ch_us_per_line the same burst spread over 1,000 channels, microseconds a line
+#   real.*_cpu_s, real.burst_1000ch_cpu_us_per_line  the client's own CPU time for the same tests
 #   real.idle_cpu_ms_per_min      HalyxIRC alone: CPU time while connected to a quiet server in
 #   real.idle_wakeups_per_min     five channels, and its threads' wake-ups (context switches)
 # Environment: REPS (3), PEER_BENCH (the peer benchmark's folder), PEERS ("halyxirc hexchat"),
 # RESULTS (a folder for the raw JSON lines, default build/real-bench), LINES (200000), HALYXIRC
-# (the binary, default build/halyxirc), IDLE_SECONDS (20; 0 skips the idle test).
+# (the binary, default build/halyxirc), IDLE_SECONDS (20; 0 skips the idle test), TESTS (the tests
+# to run, default "burst names burst1000"), IRSSI_TESTS (the tests irssi runs, default "names").
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 PEER_BENCH=${PEER_BENCH:-}
@@ -24,6 +28,8 @@ HALYXIRC=${HALYXIRC:-$root/build/halyxirc}
 export PEER_BENCH
 REPS=${REPS:-3}
 PEERS=${PEERS:-halyxirc hexchat}
+TESTS=${TESTS:-burst names burst1000}
+IRSSI_TESTS=${IRSSI_TESTS:-names}
 LINES=${LINES:-200000}
 RESULTS=${RESULTS:-$root/build/real-bench}
 mkdir -p "$RESULTS"
@@ -67,8 +73,11 @@ idle_test() {  # idle_test: one idle sample of HalyxIRC on its own X display
 
 : >"$RESULTS/idle.jsonl"
 for rep in $(seq 1 "$REPS"); do
-    for case_args in "burst 1" "names 1" "burst 1000"; do
+    for test in $TESTS; do
+        case_args="$test 1"
+        [ "$test" = burst1000 ] && case_args="burst 1000"
         for peer in $PEERS; do
+            [ "$peer" = irssi ] && [[ " $IRSSI_TESTS " != *" $test "* ]] && continue
             # shellcheck disable=SC2086
             run_test "$peer" $case_args "$rep"
         done
@@ -82,12 +91,15 @@ python3 - "$RESULTS" "$run" "$LINES" $PEERS <<'PY'
 import json, statistics, sys
 results, run, lines, peers = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
 
-def rows(label):
+def all_rows(label):
     try:
         with open("%s/%s.jsonl" % (results, label)) as f:
-            return [r for r in map(json.loads, f) if r.get("run") == run and r.get("ok")]
+            return [r for r in map(json.loads, f) if r.get("run") == run]
     except FileNotFoundError:
         return []
+
+def rows(label):
+    return [r for r in all_rows(label) if r.get("ok")]
 
 figures = [
     ("real.burst_to_idle_s", "s", "burst", lambda r: r.get("to_idle_s", r.get("to_pong_s"))),
@@ -95,6 +107,11 @@ figures = [
     ("real.names10k_to_idle_s", "s", "names", lambda r: r.get("to_idle_s", r.get("to_pong_s"))),
     ("real.burst_1000ch_us_per_line", "us", "burst1000",
      lambda r: r.get("to_idle_s", r.get("to_pong_s")) * 1e6 / lines),
+    # The client's own CPU time to idle (10 ms ticks): on a busy machine the wall times above
+    # include waiting for a core, this does not.
+    ("real.burst_cpu_s", "s", "burst", lambda r: r["cpu_to_idle_s"]),
+    ("real.names10k_cpu_s", "s", "names", lambda r: r["cpu_to_idle_s"]),
+    ("real.burst_1000ch_cpu_us_per_line", "us", "burst1000", lambda r: r["cpu_to_idle_s"] * 1e6 / lines),
 ]
 medians = {}
 for name, unit, label, value in figures:
@@ -115,8 +132,16 @@ if idle:
         got = [r[key] * 60.0 / r["seconds"] for r in idle]
         print("%s.halyxirc %.1f (%d runs, %.1f-%.1f)" % (name, statistics.median(got), len(got), min(got), max(got)))
 if "halyxirc" in peers:
-    for name, _, _, _ in figures:
+    for name, _, label, value in figures:
         for peer in peers:
             if peer != "halyxirc" and (name, peer) in medians and (name, "halyxirc") in medians and medians[(name, peer)]:
-                print("%s.halyxirc_to_%s x%.2f" % (name, peer, medians[(name, "halyxirc")] / medians[(name, peer)]))
+                # Also the median of the ratios within each repetition: the k-th run of each
+                # client ran back to back, so a busy patch of the machine hits both.
+                own = [r for r in all_rows(label) if r["peer"] == "halyxirc"]
+                other = [r for r in all_rows(label) if r["peer"] == peer]
+                paired = [value(a) / value(b) for a, b in zip(own, other)
+                          if a.get("ok") and b.get("ok") and value(b)]
+                print("%s.halyxirc_to_%s x%.2f (paired x%.2f over %d)" % (
+                    name, peer, medians[(name, "halyxirc")] / medians[(name, peer)],
+                    statistics.median(paired) if paired else float("nan"), len(paired)))
 PY

@@ -11,7 +11,11 @@
 #   soak.shown_lines_lost            lines of the shown chat missing from its log  (0)
 # Environment: LINES (5000000), CHANNELS (200), PRIVATES (2000), CHAT_LINES (the "Keep at most N
 # lines per chat" setting for the run, 1000), HALYXIRC (default build/halyxirc), RESULTS (a folder
-# for the figures, default build/soak), KEEP (1 keeps the client's program folder), NICE (10).
+# for the figures, default build/soak), KEEP (1 keeps the client's program folder), NICE (10),
+# DISPLAY_NUMBER (the Xvfb display to start, for example 94; default: the first free one),
+# STALL_MS (reports every event-loop turn of the client longer than this many milliseconds, with
+# what it handled, in RESULTS/client.log; default off), SLOW_PONG_MS (PONGs later than this are
+# listed with their times in RESULTS/figures.json, 250).
 # A time limit (TIME_LIMIT seconds, 3600) ends the run in any case.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -42,20 +46,33 @@ printf 'SERVER LIST\r\n' > "$folder/hlxsrvs.txt"
 printf '[MISC]\r\nautolog=1\r\nchatlines=%s\r\nreconnect=0\r\nwinstate=0\r\nwinwidth=1100\r\nwinheight=650\r\n' \
     "$CHAT_LINES" >> "$folder/halyx.ini"
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-display=:$(head -1 "$work/display")
+if [ -n "${DISPLAY_NUMBER:-}" ]; then
+    Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$DISPLAY_NUMBER" ] && break; sleep 0.1; done
+    display=:$DISPLAY_NUMBER
+else
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    display=:$(head -1 "$work/display")
+fi
+stall=()
+if [ -n "${STALL_MS:-}" ]; then
+    # Times on the monotonic clock, as the server's list of slow PONGs gives them.
+    stall=(env QT_LOGGING_RULES="halyx.stall.debug=true" HALYX_STALL_MS="$STALL_MS"
+           QT_MESSAGE_PATTERN="%{time boot} %{category}: %{message}")
+fi
 
 nice -n "$NICE" python3 "$root/bench/soak/soakircd.py" --port-file "$work/port" --pid-file "$work/pid" \
     --out "$RESULTS/figures.json" --lines "$LINES" --channels "$CHANNELS" --privates "$PRIVATES" \
-    --time-limit "$TIME_LIMIT" &
+    --time-limit "$TIME_LIMIT" --slow-pong-ms "${SLOW_PONG_MS:-250}" &
 server=$!
 pids+=($server)
 for _ in $(seq 1 100); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
 
-DISPLAY=$display nice -n "$NICE" "$HALYXIRC" --folder "$folder" "irc://127.0.0.1:$port/" \
+DISPLAY=$display "${stall[@]}" nice -n "$NICE" "$HALYXIRC" --folder "$folder" "irc://127.0.0.1:$port/" \
     >"$RESULTS/client.log" 2>&1 &
 client=$!
 pids+=($client)
@@ -95,7 +112,8 @@ for key, unit in [("lines_sent", "lines"), ("seconds", "s"), ("lines_per_second"
                   ("rss_mib_start", "MiB"), ("rss_mib_mid", "MiB"), ("rss_mib_end", "MiB"),
                   ("rss_mib_max", "MiB"), ("rss_growth_second_half_pct", "%"),
                   ("pings", "pings"), ("pong_ms_median", "ms"), ("pong_ms_p99", "ms"),
-                  ("pong_ms_max", "ms"), ("pongs_over_250ms", "pongs"), ("unanswered_pings", "pings"),
+                  ("pong_ms_p999", "ms"), ("pong_ms_max", "ms"), ("pongs_over_100ms", "pongs"),
+                  ("pongs_over_250ms", "pongs"), ("unanswered_pings", "pings"),
                   ("shown_lines_sent", "lines"), ("shown_lines_logged", "lines"), ("shown_lines_lost", "lines")]:
     print("soak.%s %s %s" % (key, figures.get(key), unit))
 ok = (figures["rss_growth_second_half_pct"] is not None and figures["rss_growth_second_half_pct"] < 10

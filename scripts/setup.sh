@@ -8,11 +8,12 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # plugins-bad with the General MIDI sound font, MIDI files; the tests play to a silent sound server.
 # Secrets: QtKeychain talks to the desktop keyring; the tests run gnome-keyring on a private
 # D-Bus session. TLS and SASL tests: openssl makes certificates, inspircd with atheme-services is
-# a network that offers SASL.
+# a network that offers SASL. LZ4 compresses long transcripts and the Raw Data page's lines.
 packages=(cmake g++ make qt6-base-dev qt6-multimedia-dev adwaita-icon-theme libgl-dev ngircd irssi tmux fonts-dejavu-core
           gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-pulseaudio
           fluid-soundfont-gm pulseaudio pulseaudio-utils
-          qtkeychain-qt6-dev gnome-keyring dbus dbus-x11 openssl inspircd atheme-services)
+          qtkeychain-qt6-dev gnome-keyring dbus dbus-x11 openssl inspircd atheme-services
+          liblz4-dev pkg-config)
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

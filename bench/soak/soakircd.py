@@ -37,6 +37,7 @@ def parse_args():
     p.add_argument("--pings-ahead", type=int, default=1)
     p.add_argument("--shown-share", type=float, default=0.05)
     p.add_argument("--seed", type=int, default=23)
+    p.add_argument("--slow-pong-ms", type=float, default=250.0, help="PONGs later than this are listed")
     p.add_argument("--time-limit", type=float, default=3600.0, help="seconds; the run stops by itself")
     return p.parse_args()
 
@@ -110,7 +111,9 @@ class Soak:
         self.shown_sent = 0
         self.pings = {}  # token -> monotonic send time
         self.pong_delays_ms = []
-        self.slow_pongs = []  # (seconds into the run, delay in ms, load average)
+        # (seconds into the run, delay in ms, load average, when the PING left on the monotonic
+        # clock, which the client's "halyx.stall" reports also show as "%{time boot}")
+        self.slow_pongs = []
         self.answered = 0
         self.ping_seq = 0
         self.client_lines = 0
@@ -152,10 +155,10 @@ class Soak:
                 if sent_at is not None:
                     delay = (time.monotonic() - sent_at) * 1000.0
                     self.pong_delays_ms.append(delay)
-                    if delay > 250 and self.start is not None:
+                    if delay > self.args.slow_pong_ms and self.start is not None:
                         # When, and how busy the machine was: a shared machine stalls now and then.
                         self.slow_pongs.append((round(time.monotonic() - self.start, 2), round(delay, 1),
-                                                os.getloadavg()[0]))
+                                                os.getloadavg()[0], round(sent_at, 3)))
                     self.answered += 1
                     self.pong_event.set()
             elif command in ("NOTICE", "PRIVMSG"):
@@ -355,6 +358,8 @@ class Soak:
             "pong_ms_p99": pct(0.99),
             "pong_ms_max": round(delays[-1], 1) if delays else None,
             "pongs_over_250ms": sum(1 for d in delays if d > 250),
+            "pongs_over_100ms": sum(1 for d in delays if d > 100),
+            "pong_ms_p999": pct(0.999),
             "unanswered_pings": len(self.pings),
             "rss_mib_start": round(rss[0][2] / 1024, 1) if rss else None,
             "rss_mib_mid": round(mid_rss / 1024, 1) if mid_rss else None,

@@ -7,4 +7,5 @@
 namespace halyx {
 Q_DECLARE_LOGGING_CATEGORY(logEvents) // errors that escaped a handler in the event loop
 Q_DECLARE_LOGGING_CATEGORY(logFiles)  // log and settings files that could not be written
+Q_DECLARE_LOGGING_CATEGORY(logStall)  // event-loop turns that took too long (off by default; see StallWatch)
 } // namespace halyx

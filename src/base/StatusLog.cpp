@@ -1,9 +1,12 @@
 #include "base/StatusLog.h"
 
+#include "base/StallWatch.h"
+
 namespace halyx {
 
 void StatusLog::add(const QString &text)
 {
+    const StallWatch::Activity watched("status line");
     const int row = int(entries.size());
     beginInsertRows(QModelIndex(), row, row);
     entries << text;

@@ -1,6 +1,7 @@
 #include "chat/ChatLog.h"
 
 #include "base/Logging.h"
+#include "base/StallWatch.h"
 #include "base/TimeText.h"
 
 #include <QCryptographicHash>
@@ -91,6 +92,7 @@ void ChatLog::writeRaw(const QString &line)
 
 void ChatLog::write(const QString &line)
 {
+    const StallWatch::Activity watched("log write");
     if (file.isOpen())
         writeRaw(visibleText(line));
 }

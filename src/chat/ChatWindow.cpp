@@ -1,5 +1,6 @@
 #include "chat/ChatWindow.h"
 
+#include "base/StallWatch.h"
 #include "chat/FormatCodes.h"
 #include "chat/NickList.h"
 #include "chat/Transcript.h"
@@ -56,6 +57,7 @@ void ChatWindow::clearActivity()
 
 void ChatWindow::addLine(const QString &text, LineKind kind)
 {
+    const StallWatch::Activity watched("chat line");
     const QString line = lineStamp ? lineStamp(text) : text;
     lines->addLine(kind, line);
     chatLog.write(line);

@@ -61,12 +61,61 @@ void NickList::add(NickGroup group, const QString &nick)
     insertEntry(Entry{group, fold(nick), nick}, true);
 }
 
+NickList::Keys NickList::keysOf(const QString &nick) const
+{
+    bool upper = false;
+    bool mapped = false; // a character the server's mapping folds beyond the letters
+    for (const QChar c : nick) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return Keys{fold(nick), identity(nick)};
+        if (u >= u'A' && u <= u'Z')
+            upper = true;
+        else if ((u == u'[' || u == u']' || u == u'\\') ? mapping != CaseMapping::Ascii
+                                                         : u == u'~' && mapping == CaseMapping::Rfc1459)
+            mapped = true;
+    }
+    // Unicode case folding changes only the letters A-Z of plain ASCII.
+    QString folded = nick;
+    if (upper) {
+        folded.detach();
+        for (QChar &c : folded)
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(char16_t(c.unicode() + (u'a' - u'A')));
+    }
+    if (mapped)
+        return Keys{folded, identity(nick)};
+    return Keys{folded, folded};
+}
+
 void NickList::addMany(const QList<QPair<NickGroup, QString>> &members)
 {
-    if (members.isEmpty())
+    addBatch(members.constData(), members.size(), false);
+}
+
+void NickList::addManyRanked(const std::vector<RankedMember> &members)
+{
+    addBatch(members.data(), qsizetype(members.size()), true);
+}
+
+namespace {
+NickGroup groupOfMember(const QPair<NickGroup, QString> &member) { return member.first; }
+const QString &nickOfMember(const QPair<NickGroup, QString> &member) { return member.second; }
+const QString *ranksOfMember(const QPair<NickGroup, QString> &) { return nullptr; }
+NickGroup groupOfMember(const NickList::RankedMember &member) { return member.group; }
+const QString &nickOfMember(const NickList::RankedMember &member) { return member.nick; }
+const QString *ranksOfMember(const NickList::RankedMember &member) { return &member.ranks; }
+} // namespace
+
+template<typename Member>
+void NickList::addBatch(const Member *first, qsizetype size, bool withRanks)
+{
+    if (size == 0)
         return;
-    if (members.size() == 1) {
-        add(members.first().first, members.first().second);
+    if (size == 1) {
+        add(groupOfMember(*first), nickOfMember(*first));
+        if (withRanks)
+            setRanks(nickOfMember(*first), *ranksOfMember(*first));
         return;
     }
     // Into an empty list the members go as one insertion; else they land all over the list, and
@@ -74,13 +123,17 @@ void NickList::addMany(const QList<QPair<NickGroup, QString>> &members)
     const bool wasEmpty = entries.empty();
     if (!wasEmpty)
         beginResetModel();
+    if (placeByIdentity.capacity() < qsizetype(entries.size()) + size)
+        placeByIdentity.reserve(qsizetype(entries.size()) + size);
     Tree fresh;
     Tree &target = wasEmpty ? fresh : entries;
-    for (const auto &[group, nick] : members) {
+    for (const Member *member = first; member != first + size; ++member) {
+        const NickGroup group = groupOfMember(*member);
+        const QString &nick = nickOfMember(*member);
         if (nick.isEmpty())
             continue;
-        const QString id = identity(nick);
-        const auto known = placeByIdentity.find(id);
+        Keys keys = keysOf(nick);
+        const auto known = placeByIdentity.find(keys.identity);
         if (known != placeByIdentity.end()) {
             // Already listed: only the group changes.
             const auto found = target.find(Entry{known->group, known->folded, QString()});
@@ -89,9 +142,15 @@ void NickList::addMany(const QList<QPair<NickGroup, QString>> &members)
             target.insert(kept);
             known->group = group;
         } else {
-            const Entry entry{group, fold(nick), nick};
-            target.insert(entry);
-            placeByIdentity.insert(id, Place{group, entry.folded});
+            target.insert(Entry{group, keys.folded, nick});
+            placeByIdentity.insert(keys.identity, Place{group, keys.folded});
+        }
+        if (withRanks) {
+            const QString &ranks = *ranksOfMember(*member);
+            if (!ranks.isEmpty())
+                ranksByIdentity.insert(keys.identity, ranks);
+            else if (!ranksByIdentity.isEmpty())
+                ranksByIdentity.remove(keys.identity);
         }
     }
     if (wasEmpty) {

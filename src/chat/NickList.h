@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QString>
 
+#include <algorithm>
+#include <vector>
+
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 
@@ -39,6 +42,15 @@ public:
     // Adds many members at once (a NAMES reply), telling views once, whatever the number: one
     // insertion when the list was empty, else one reset.
     void addMany(const QList<QPair<NickGroup, QString>> &members);
+    // A member as a NAMES reply lists it: its group and every rank it holds.
+    struct RankedMember
+    {
+        NickGroup group = NickGroup::Other;
+        QString nick;
+        QString ranks;
+    };
+    // addMany that also sets each member's ranks (as setRanks does), in the same single pass.
+    void addManyRanked(const std::vector<RankedMember> &members);
     bool remove(const QString &nick);
     bool setGroup(const QString &nick, NickGroup group);
     bool rename(const QString &oldNick, const QString &newNick);
@@ -69,11 +81,19 @@ private:
     };
     struct EntryLess
     {
+        // The order of QString's operator< (UTF-16 code units, then length), compared inline:
+        // a NAMES reply of thousands makes this the tree's hottest call.
         bool operator()(const Entry &a, const Entry &b) const
         {
             if (a.group != b.group)
                 return a.group < b.group;
-            return a.folded < b.folded;
+            const QChar *left = a.folded.constData();
+            const QChar *right = b.folded.constData();
+            const qsizetype shared = std::min(a.folded.size(), b.folded.size());
+            for (qsizetype i = 0; i < shared; ++i)
+                if (left[i] != right[i])
+                    return left[i] < right[i];
+            return a.folded.size() < b.folded.size();
         }
     };
     using Tree = __gnu_pbds::tree<Entry, __gnu_pbds::null_type, EntryLess, __gnu_pbds::rb_tree_tag,
@@ -90,6 +110,15 @@ private:
     static QString fold(const QString &nick) { return nick.toCaseFolded(); }
     // The key that tells members apart: folding as the server does.
     QString identity(const QString &nick) const { return CaseFolding::fold(nick, mapping); }
+    // Both keys at once; a plain ASCII nick takes one pass and shares one string for both when
+    // they come out the same.
+    struct Keys
+    {
+        QString folded;
+        QString identity;
+    };
+    Keys keysOf(const QString &nick) const;
+    template<typename Member> void addBatch(const Member *first, qsizetype size, bool withRanks);
     void insertEntry(const Entry &entry, bool notify);
     void eraseEntry(const Entry &entry, bool notify);
     const Entry *find(const QString &nick) const;

@@ -23,33 +23,62 @@ void TextMeasurer::setTheme(const Theme &theme)
                 target.metrics.emplace(target.font);
                 target.ascent = target.metrics->ascent();
                 const QFontMetricsF exact(target.font);
-                for (char16_t c = firstTabled; c <= lastTabled; ++c)
-                    target.advances[c - firstTabled] = exact.horizontalAdvance(QChar(c));
+                for (char16_t c = firstPrintable; c <= lastTabled; ++c)
+                    target.advances[c] = exact.horizontalAdvance(QChar(c));
+                // A control character (the italic code, which this client shows as text, and the
+                // like) takes the room it takes between glyphs, which may differ from its room on
+                // its own. It is tabled when the font engine agrees at a word's start, inside and
+                // before a blank; tabs and whatever else the engine lays out differently stay with
+                // the engine, and so does a word of nothing but control characters.
+                target.tabled.fill(false);
+                const qreal x = target.advances[u'x'];
+                const auto agrees = [&](const QString &text, qreal summed) {
+                    return std::abs(exact.horizontalAdvance(text) - summed) < 1e-6
+                        && target.metrics->horizontalAdvance(text) == int(std::lround(summed));
+                };
+                for (char16_t c = 1; c <= lastTabled; ++c) {
+                    if (c >= firstPrintable) {
+                        target.tabled[c] = true;
+                        continue;
+                    }
+                    const QString control(QChar{c});
+                    const QString letter = QStringLiteral("x");
+                    const qreal inside = exact.horizontalAdvance(letter + control + letter) - 2 * x;
+                    if (inside < 0 || !agrees(control + letter, inside + x)
+                        || !agrees(letter + control + QStringLiteral(" "), x + inside + target.advances[u' '])
+                        || !agrees(letter + control + control + letter, 2 * x + 2 * inside))
+                        continue;
+                    target.advances[c] = inside;
+                    target.tabled[c] = true;
+                }
             }
         }
     }
 }
 
-bool TextMeasurer::isTabled(QStringView text)
+bool TextMeasurer::isTabled(const FontEntry &font, QStringView text)
 {
-    for (QChar c : text)
-        if (c.unicode() < firstTabled || c.unicode() > lastTabled)
+    bool printable = false;
+    for (QChar c : text) {
+        if (c.unicode() > lastTabled || !font.tabled[c.unicode()])
             return false;
-    return true;
+        printable = printable || c.unicode() >= firstPrintable;
+    }
+    return printable;
 }
 
 qreal TextMeasurer::tabledWidth(const FontEntry &font, QStringView text) const
 {
     qreal sum = 0;
     for (QChar c : text)
-        sum += font.advances[c.unicode() - firstTabled];
+        sum += font.advances[c.unicode()];
     return sum;
 }
 
 int TextMeasurer::width(WordStyle style, QStringView text) const
 {
     const FontEntry &font = entry(style);
-    if (isTabled(text))
+    if (isTabled(font, text))
         return int(std::lround(tabledWidth(font, text)));
     return font.metrics->horizontalAdvance(text.toString());
 }
@@ -57,12 +86,14 @@ int TextMeasurer::width(WordStyle style, QStringView text) const
 qsizetype TextMeasurer::fit(WordStyle style, QStringView text, int maxWidth, qsizetype maxLength, int *fittingWidth) const
 {
     const FontEntry &font = entry(style);
-    if (text.size() <= maxLength && isTabled(text)) {
+    if (text.size() <= maxLength && isTabled(font, text)) {
+        // lround(next) > maxWidth, without rounding every character: widths are positive.
+        const qreal tooWide = maxWidth + 0.5;
         qreal sum = 0;
         qsizetype length = 0;
         for (QChar c : text) {
-            const qreal next = sum + font.advances[c.unicode() - firstTabled];
-            if (length > 0 && std::lround(next) > maxWidth)
+            const qreal next = sum + font.advances[c.unicode()];
+            if (length > 0 && next >= tooWide)
                 break;
             sum = next;
             ++length;

@@ -13,9 +13,10 @@ namespace halyx {
 
 struct Theme;
 
-// Measures words in the fonts of a theme. Printable ASCII is measured from a table of glyph
-// advances built once per font (the fonts draw without kerning, so a word's width is the sum of
-// its glyphs); anything else is measured by the font engine.
+// Measures words in the fonts of a theme. ASCII is measured from a table of glyph advances built
+// once per font (the fonts draw without kerning, so a word's width is the sum of its glyphs), the
+// control characters among it only where the engine agrees; anything else is measured by the
+// font engine.
 class TextMeasurer
 {
 public:
@@ -31,19 +32,20 @@ public:
     qsizetype fit(WordStyle style, QStringView text, int maxWidth, qsizetype maxLength, int *fittingWidth) const;
 
 private:
-    static constexpr char16_t firstTabled = 0x20;
+    static constexpr char16_t firstPrintable = 0x20;
     static constexpr char16_t lastTabled = 0x7E;
 
     struct FontEntry
     {
         QFont font;
         std::optional<QFontMetrics> metrics;
-        std::array<qreal, lastTabled - firstTabled + 1> advances{};
+        std::array<qreal, lastTabled + 1> advances{};
+        std::array<bool, lastTabled + 1> tabled{}; // measured from advances
         int ascent = 0;
     };
 
     const FontEntry &entry(WordStyle style) const { return fonts[std::size_t(style.fontIndex())]; }
-    static bool isTabled(QStringView text);
+    static bool isTabled(const FontEntry &font, QStringView text);
     qreal tabledWidth(const FontEntry &font, QStringView text) const;
 
     std::array<FontEntry, WordStyle::fontCount> fonts;

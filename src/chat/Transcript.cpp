@@ -3,50 +3,62 @@
 #include <QFontMetrics>
 #include <QHash>
 
+#include <algorithm>
+
 namespace halyx {
 
 namespace {
 
 constexpr quint16 maxStoredWidth = 0xFFFF;
 
-// Appends text as UTF-8; a lone surrogate (which has no UTF-8 form) becomes U+FFFD.
+// Appends text as UTF-8; a lone surrogate (which has no UTF-8 form) becomes U+FFFD. The bytes
+// are written through a pointer into room made once: a flood stores a hundred characters a line.
 qsizetype appendUtf8(QByteArray &out, QStringView text)
 {
     const qsizetype before = out.size();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            c = QChar::surrogateToUcs4(char16_t(c), text[i + 1].unicode());
-            ++i;
-        } else if (QChar::isSurrogate(c)) {
-            c = 0xFFFD;
-        }
+    // At most three bytes a code unit (a surrogate pair's four bytes stand for two units).
+    out.resize(before + 3 * text.size());
+    char *const start = out.data() + before;
+    char *at = start;
+    const char16_t *unit = text.utf16();
+    const char16_t *const end = unit + text.size();
+    while (unit != end) {
+        char32_t c = *unit++;
         if (c < 0x80) {
-            out.append(char(c));
-        } else if (c < 0x800) {
-            out.append(char(0xC0 | (c >> 6)));
-            out.append(char(0x80 | (c & 0x3F)));
+            *at++ = char(c);
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && unit != end && QChar::isLowSurrogate(*unit))
+            c = QChar::surrogateToUcs4(char16_t(c), *unit++);
+        else if (QChar::isSurrogate(c))
+            c = 0xFFFD;
+        if (c < 0x800) {
+            *at++ = char(0xC0 | (c >> 6));
+            *at++ = char(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            out.append(char(0xE0 | (c >> 12)));
-            out.append(char(0x80 | ((c >> 6) & 0x3F)));
-            out.append(char(0x80 | (c & 0x3F)));
+            *at++ = char(0xE0 | (c >> 12));
+            *at++ = char(0x80 | ((c >> 6) & 0x3F));
+            *at++ = char(0x80 | (c & 0x3F));
         } else {
-            out.append(char(0xF0 | (c >> 18)));
-            out.append(char(0x80 | ((c >> 12) & 0x3F)));
-            out.append(char(0x80 | ((c >> 6) & 0x3F)));
-            out.append(char(0x80 | (c & 0x3F)));
+            *at++ = char(0xF0 | (c >> 18));
+            *at++ = char(0x80 | ((c >> 12) & 0x3F));
+            *at++ = char(0x80 | ((c >> 6) & 0x3F));
+            *at++ = char(0x80 | (c & 0x3F));
         }
     }
-    return out.size() - before;
+    out.resize(before + (at - start));
+    return at - start;
 }
 
-void appendVarint(QByteArray &out, quint32 value)
+// Writes value as a varint at `at`, returning the end; at most five bytes.
+char *writeVarint(char *at, quint32 value)
 {
     while (value >= 0x80) {
-        out.append(char(0x80 | (value & 0x7F)));
+        *at++ = char(0x80 | (value & 0x7F));
         value >>= 7;
     }
-    out.append(char(value));
+    *at++ = char(value);
+    return at;
 }
 
 // Lines dropped at a time once a chat is over its limit: a small share of the limit, so
@@ -60,7 +72,9 @@ qsizetype dropStep(qsizetype limit)
 
 Transcript::Transcript(const Theme &theme, QObject *parent)
     : QObject(parent)
+    , packedHook(std::make_shared<PackedBlock::Finished>([this] { text.adoptPacked(); }))
 {
+    text.setPackedHook(packedHook);
     setTheme(theme);
 }
 
@@ -174,7 +188,7 @@ void Transcript::addLine(LineKind kind, const QString &line)
     if ((index & ((1 << blockBits) - 1)) == 0)
         blocks.push_back({endStart.word, endStart.row, endStart.y});
     const Block &block = blocks[std::size_t(index >> blockBits)];
-    const char *record = storeRecord(work.lineBytes, work.lineWords, index);
+    const TextStore::Handle record = storeRecord(work.lineBytes, work.lineWords, index);
     lines.push_back({record, quint32(endStart.word - block.firstWord), quint32(kind)});
     endStart.word += qint64(work.lineWords.size());
     // The new line starts where the last one ended.
@@ -209,15 +223,20 @@ void Transcript::appendWord(QStringView wordText, WordStyle style, int width)
     work.lineWords.push_back({bytes, qBound(0, width, int(maxStoredWidth)), style.toBits()});
 }
 
-const char *Transcript::storeRecord(const QByteArray &utf8, const std::vector<PendingWord> &pending, qint64 line)
+TextStore::Handle Transcript::storeRecord(const QByteArray &utf8, const std::vector<PendingWord> &pending, qint64 line)
 {
     using namespace TranscriptRecord;
     Scratch &work = scratch();
     QByteArray &recordBytes = work.recordBytes;
     QByteArray &extras = work.extraBytes;
-    recordBytes.resize(0);
-    extras.resize(0);
-    appendVarint(recordBytes, quint32(utf8.size()));
+    // Room for the worst case (every word with its own width, style and length), written
+    // through pointers and cut to what was used.
+    const qsizetype words = qsizetype(pending.size());
+    recordBytes.resize(5 + 6 * words + utf8.size() + 7 * words);
+    extras.resize(7 * words);
+    char *out = recordBytes.data();
+    char *extra = extras.data();
+    out = writeVarint(out, quint32(utf8.size()));
     const char *at = utf8.constData();
     const char *end = at + utf8.size();
     for (std::size_t i = 0; i < pending.size(); ++i) {
@@ -225,21 +244,21 @@ const char *Transcript::storeRecord(const QByteArray &utf8, const std::vector<Pe
         const bool newStyle = i == 0 || word.style != pending[i - 1].style;
         const bool ownLength = plainLength(at, end) != word.length;
         const bool bigWidth = word.width >= int(widthMask);
-        recordBytes.append(char((bigWidth ? widthMask : unsigned(word.width)) | (ownLength ? lengthFollows : 0u)
-                                | (newStyle ? styleFollows : 0u)));
+        *out++ = char((bigWidth ? widthMask : unsigned(word.width)) | (ownLength ? lengthFollows : 0u)
+                      | (newStyle ? styleFollows : 0u));
         if (bigWidth)
-            appendVarint(recordBytes, quint32(word.width));
+            out = writeVarint(out, quint32(word.width));
         if (newStyle) {
-            extras.append(char(word.style & 0xFF));
-            extras.append(char(word.style >> 8));
+            *extra++ = char(word.style & 0xFF);
+            *extra++ = char(word.style >> 8);
         }
         if (ownLength)
-            appendVarint(extras, quint32(word.length));
+            extra = writeVarint(extra, quint32(word.length));
         at += word.length;
     }
-    recordBytes.append(utf8);
-    recordBytes.append(extras);
-    return text.append(recordBytes.constData(), std::size_t(recordBytes.size()), line);
+    out = std::copy(utf8.constData(), utf8.constData() + utf8.size(), out);
+    out = std::copy(extras.constData(), static_cast<const char *>(extra), out);
+    return text.append(recordBytes.constData(), std::size_t(out - recordBytes.constData()), line);
 }
 
 void Transcript::clear()
@@ -291,7 +310,7 @@ bool Transcript::setTextEdges(int newLeft, int newRight)
 // indented by wrapIndent. Widths include trailing spaces, so a space can cause a wrap.
 int Transcript::rowsOf(const Line &line, qint64 words) const
 {
-    WidthReader reader(line.record);
+    WidthReader reader(text.record(line.record));
     int rows = 1;
     int x = left + reader.next();
     for (qint64 w = 1; w < words; ++w) {
@@ -334,11 +353,12 @@ void Transcript::layoutFrom(qint64 firstLine)
 void Transcript::remeasure()
 {
     TextStore measured;
+    measured.setPackedHook(packedHook);
     const qint64 lineTotal = qint64(lines.size());
     for (qint64 index = head; index < lineTotal; ++index) {
         Line &line = lines[std::size_t(index)];
         const qint64 words = wordsIn(index);
-        WordReader reader(line.record, words);
+        WordReader reader(text.record(line.record), words);
         Scratch &work = scratch();
         work.lineBytes.resize(0);
         work.lineWords.clear();
@@ -446,7 +466,7 @@ qsizetype Transcript::rowOfWord(qsizetype word) const
     const qint64 absolute = headStart.word + word;
     const qint64 line = lineOfWord(absolute);
     const Start start = startOf(line);
-    WidthReader reader(lineAt(line).record);
+    WidthReader reader(text.record(lineAt(line).record));
     qint64 row = start.row;
     int x = left + reader.next();
     for (qint64 w = start.word + 1; w <= absolute; ++w) {
@@ -469,7 +489,7 @@ Transcript::RowInfo Transcript::row(qsizetype index) const
     const Line &stored = lineAt(line);
     const qint64 words = wordsIn(line);
     const qint64 wanted = absolute - start.row;
-    WidthReader reader(stored.record);
+    WidthReader reader(text.record(stored.record));
     qint64 rowNow = 0;
     qint64 first = 0;
     qint64 end = words;
@@ -540,6 +560,12 @@ Transcript::PlacedWord Transcript::word(qsizetype index) const
 std::size_t Transcript::memoryBytes() const
 {
     return lines.memoryBytes() + blocks.memoryBytes() + text.memoryBytes();
+}
+
+void Transcript::waitForPacking()
+{
+    BlockPacking::waitForDone();
+    text.adoptPacked();
 }
 
 } // namespace halyx

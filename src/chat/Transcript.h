@@ -115,7 +115,9 @@ public:
     qsizetype wordAt(int x, qint64 y) const;
 
     // The text of a line (counted from the oldest line kept), formatting codes taken out, as the
-    // UTF-8 bytes the transcript holds: valid until lines are added, dropped or cleared.
+    // UTF-8 bytes the transcript holds: valid until lines are added, dropped or cleared, until
+    // control returns to the event loop (compressed blocks are taken then), or until lines of a
+    // few other blocks were read (only a few decompressed blocks are kept). Copy what is kept.
     QByteArrayView lineText(qsizetype line) const;
     // The line that holds a word, and the first row of a line.
     qsizetype lineOfWordIndex(qsizetype word) const { return qsizetype(lineOfWord(headStart.word + word) - head); }
@@ -127,6 +129,9 @@ public:
 
     // Bytes held by the stored lines and their records.
     std::size_t memoryBytes() const;
+    // Waits for the worker to compress the full blocks handed to it so far and takes the results
+    // (otherwise taken from the event loop): for tests and benchmarks.
+    void waitForPacking();
 
 Q_SIGNALS:
     // New words were added and laid out, from index firstWord to the end.
@@ -142,7 +147,7 @@ Q_SIGNALS:
 private:
     struct Line
     {
-        const char *record;    // in the text store
+        TextStore::Handle record;
         quint32 wordOffset;    // the first word, counted from the first word of its block
         quint32 rowsAndKind;   // rows in the current layout (above 2 bits), the kind (2 bits)
         int rows() const { return int(rowsAndKind >> 2); }
@@ -217,7 +222,7 @@ private:
     void appendWord(QStringView text, WordStyle style, int width);
     void cutIntoWords(QStringView text, WordStyle style);
     // Packs the words of the line being added (or re-measured) into a record in the store.
-    const char *storeRecord(const QByteArray &utf8, const std::vector<PendingWord> &pending, qint64 line);
+    TextStore::Handle storeRecord(const QByteArray &utf8, const std::vector<PendingWord> &pending, qint64 line);
     // Lays out the lines from the one with absolute index firstLine to the end.
     void layoutFrom(qint64 firstLine);
     int rowsOf(const Line &line, qint64 words) const;
@@ -253,6 +258,8 @@ private:
     ChunkedVector<Line> lines;
     ChunkedVector<Block> blocks;
     TextStore text;
+    // Lets finished compressions reach this transcript (through the event loop) while it exists.
+    std::shared_ptr<PackedBlock::Finished> packedHook;
     qint64 head = 0;                     // the oldest line kept (absolute)
     Start headStart;                     // where it starts
     Start endStart;                      // where a next line would start
@@ -277,7 +284,7 @@ void Transcript::forEachWord(qsizetype firstRow, qsizetype lastRow, Visit &&visi
         const Line &stored = lineAt(line);
         const qint64 words = wordsIn(line);
         const int height = lineHeightOf(stored);
-        WordReader reader(stored.record, words);
+        WordReader reader(text.record(stored.record), words);
         qint64 row = start.row;
         int x = left;
         for (qint64 w = 0; w < words; ++w) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/PackedBlock.h"
+
 #include <QtGlobal>
 
 #include <cstring>
@@ -83,81 +85,66 @@ private:
     std::size_t released = 0;  // chunks before this one are freed
 };
 
-// Holds the record of every line once, in blocks that never move, so lines can point into it.
-// Blocks are filled in line order, so the blocks of the oldest lines can be freed first.
+// Holds the record of every line once, in blocks filled in line order, so the blocks of the oldest
+// lines can be freed first. A line keeps a handle to its record; the full blocks are compressed on
+// a worker thread (about 2.5 times smaller), and reading a record of a compressed block
+// decompresses that block into a small cache, so only the blocks being read cost their full size.
 class TextStore
 {
 public:
     static constexpr std::size_t blockSize = 16 * 1024;
     static constexpr std::size_t firstBlockSize = 1024;
+    // Smaller blocks (the first ones of a chat) are not worth compressing.
+    static constexpr std::size_t smallestPacked = 4 * 1024;
+    using Handle = quint64;
 
-    // Copies the bytes of line (a number that grows from line to line) into the store; the
-    // returned pointer stays valid until the line is released or the store cleared.
-    const char *append(const char *data, std::size_t length, qint64 line)
-    {
-        if (length > blockSize / 4) {
-            // A long record gets a block of its own; the next record starts a fresh block.
-            addBlock(length, line);
-            left = 0;
-            std::memcpy(blocks.back().bytes.get(), data, length);
-            return blocks.back().bytes.get();
-        }
-        if (length > left) {
-            // The first blocks are small, so a chat that holds a few lines costs a few lines.
-            addBlock(qMax(length, filledBlocks < 4 ? firstBlockSize << filledBlocks : blockSize), line);
-            ++filledBlocks;
-            cursor = blocks.back().bytes.get();
-            left = blocks.back().size;
-        }
-        char *target = cursor;
-        if (length > 0)
-            std::memcpy(target, data, length);
-        cursor += length;
-        left -= length;
-        blocks.back().lastLine = line;
-        return target;
-    }
+    TextStore();
+    TextStore(TextStore &&) noexcept = default;
+    TextStore &operator=(TextStore &&) noexcept = default;
+
+    // Copies the bytes of line (a number that grows from line to line) into the store.
+    Handle append(const char *data, std::size_t length, qint64 line);
+
+    // A record's bytes: valid until records are appended, released or the store cleared, until
+    // the store takes finished compressions (adoptPacked(), run from the event loop), or until
+    // records of UnpackedBlocks::Slots other blocks were read.
+    const char *record(Handle handle) const;
 
     // Frees the blocks that hold only lines before line.
-    void releaseBefore(qint64 line)
-    {
-        while (!blocks.empty() && blocks.front().lastLine < line && (blocks.size() > 1 || left == 0)) {
-            storedBytes -= blocks.front().size;
-            blocks.pop_front();
-        }
-    }
+    void releaseBefore(qint64 line);
+    void clear();
 
-    void clear()
-    {
-        blocks.clear();
-        blocks.shrink_to_fit();
-        cursor = nullptr;
-        left = 0;
-        storedBytes = 0;
-        filledBlocks = 0;
-    }
+    // Called on the main thread when compressions finished; the owner then calls adoptPacked().
+    void setPackedHook(const std::weak_ptr<PackedBlock::Finished> &hook) { packedHook = hook; }
+    // Takes the finished compressions, freeing the raw bytes they replace.
+    void adoptPacked();
+    // Blocks compressed and taken so far (tests, benchmarks).
+    std::size_t packedBlocks() const;
 
-    std::size_t memoryBytes() const { return storedBytes + (blocks.empty() ? 0 : blocks.size() * sizeof(Block)); }
+    std::size_t memoryBytes() const;
 
 private:
+    static constexpr int offsetBits = 24;
     struct Block
     {
-        std::unique_ptr<char[]> bytes;
-        std::size_t size;
-        qint64 lastLine;
+        PackedBlock bytes;
+        qint64 lastLine = 0;
     };
 
-    void addBlock(std::size_t size, qint64 line)
-    {
-        blocks.push_back(Block{std::make_unique_for_overwrite<char[]>(size), size, line});
-        storedBytes += size;
-    }
+    void addBlock(std::size_t size, qint64 line);
+    // Ends the newest block and, when it is large enough, hands it to the worker.
+    void sealNewest();
+    Handle handle(std::size_t offset) const { return (Handle(firstSerial + blocks.size() - 1) << offsetBits) | offset; }
 
     std::deque<Block> blocks;
-    char *cursor = nullptr;
+    qint64 firstSerial = 0;   // the number of blocks.front(); numbers grow until clear()
+    std::size_t used = 0;     // bytes of the newest block written
     std::size_t left = 0;
-    std::size_t storedBytes = 0;
     std::size_t filledBlocks = 0; // blocks started for short records so far
+    qint64 pendingSerial = 0;     // blocks numbered below have no compression waiting to be taken
+    bool newestOpen = false;      // the newest block is still being written
+    std::weak_ptr<PackedBlock::Finished> packedHook;
+    quint64 owner;            // this store's blocks in the cache of decompressed blocks
 };
 
 } // namespace halyx

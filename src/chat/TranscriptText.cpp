@@ -7,7 +7,7 @@ QByteArrayView Transcript::lineText(qsizetype line) const
     if (line < 0 || line >= lineCount())
         return {};
     const qint64 absolute = head + line;
-    auto *at = reinterpret_cast<const unsigned char *>(lineAt(absolute).record);
+    auto *at = reinterpret_cast<const unsigned char *>(text.record(lineAt(absolute).record));
     const quint32 textBytes = TranscriptRecord::readVarint(at);
     // The word tokens come first: one byte a word, and a number after a width that needs one.
     const qint64 words = wordsIn(absolute);

@@ -2,6 +2,7 @@
 
 #include "base/EventNames.h"
 #include "base/OutgoingLines.h"
+#include "base/StallWatch.h"
 #include "chat/ChatWindow.h"
 #include "chat/NickList.h"
 #include "chat/PickerState.h"
@@ -202,6 +203,7 @@ int WindowList::insertionRow(Group group) const
 
 ChatWindow *WindowList::create(ChatKind kind, const QString &name, const QString &address)
 {
+    const StallWatch::Activity watched("open a chat");
     const auto stamp = [this](const QString &line) {
         const QDateTime now = host.now();
         const QDateTime sent = host.lineSentAt();
@@ -325,6 +327,7 @@ void WindowList::privateMessageArrived(const QString &nick, const QString &addre
 
 void WindowList::startLog(ChatWindow *window)
 {
+    const StallWatch::Activity watched("start a log");
     if (!window->log().start(host.logFolder(), window->label(), subjectOf(window->kind()))) {
         host.statusOutput(QStringLiteral("Can't create a LogFile."));
         return;

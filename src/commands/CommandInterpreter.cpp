@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 
@@ -189,23 +190,37 @@ bool CommandInterpreter::makeRequest(ChatWindow *chat, const QString &text)
 
 void CommandInterpreter::sendTextFile(ChatWindow *chat, const QString &target, const QString &path)
 {
+    // Only a regular file: a device such as /dev/zero or a pipe would never end. The text is read
+    // up to a bound, so a log file given by mistake can't fill memory or flood the server.
+    constexpr qint64 maxTextFileBytes = 256 * 1024;
     QFile file(path.trimmed());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
+    QByteArray content = file.read(maxTextFileBytes + 1);
+    const bool cut = content.size() > maxTextFileBytes;
+    if (cut) {
+        // Keep whole lines only.
+        content.truncate(maxTextFileBytes);
+        if (const qsizetype lastEnd = content.lastIndexOf('\n'); lastEnd >= 0)
+            content.truncate(lastEnd + 1);
+    }
     int emptyLines = 0;
     const QString own = host.ownNickname();
-    while (!file.atEnd()) {
-        QString line = QString::fromUtf8(file.readLine());
-        while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+    for (const QByteArray &bytes : content.split('\n')) {
+        QString line = QString::fromUtf8(bytes);
+        while (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         if (line.isEmpty()) {
             if (++emptyLines == 2)
-                break;
+                return;
             continue;
         }
         show(chat, QStringLiteral("<%1> %2").arg(own, line), int(LineKind::You));
         sendMessage(&OutgoingLines::privmsg, target, line);
     }
+    if (cut)
+        show(chat, QStringLiteral("Only the first %1 KB of %2 were sent.").arg(maxTextFileBytes / 1024).arg(file.fileName()),
+             int(LineKind::Server));
 }
 
 void CommandInterpreter::interpret(ChatWindow *chat, ChatKind kind, const QString &target, const QString &line, int depth)

@@ -274,7 +274,11 @@ void Dispatcher::onPrivmsg(const Message &m)
             return;
         if (dcc)
             dcc->textReceived(m.nick, text);
-        parts.windows.addLine(window, QStringLiteral("<%1> %2").arg(m.nick, text), LineKind::Other);
+        // Built in one allocation: a flood of channel text passes here for every line.
+        QString line;
+        line.reserve(m.nick.size() + text.size() + 3);
+        line.append(u'<').append(m.nick).append(QLatin1String("> ")).append(text);
+        parts.windows.addLine(window, line, LineKind::Other);
         raise(window, EventNames::inboundMessage, {m.nick, text, m.target});
         if (soundRequest)
             ctcp->soundFileRequest(m, text);

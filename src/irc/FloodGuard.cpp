@@ -35,16 +35,31 @@ void FloodGuard::setLimit(int limit)
 {
     lineLimit = std::clamp(limit, minimumLimit, maximumLimit);
     records.clear();
+    byAddress.clear();
+}
+
+void FloodGuard::forget(std::list<Record>::iterator record)
+{
+    byAddress.remove(record->address);
+    records.erase(record);
 }
 
 bool FloodGuard::isFlood(const QString &target, const QString &nickname, const QString &address)
 {
     const qint64 now = clock.now().toMSecsSinceEpoch();
-    records.remove_if([now](const Record &record) { return ageSeconds(record.madeAt, now) > windowSeconds; });
+    while (!records.empty() && ageSeconds(records.back().madeAt, now) > windowSeconds)
+        forget(std::prev(records.end()));
 
-    auto record = std::find_if(records.begin(), records.end(), [&address](const Record &r) { return r.address == address; });
+    const auto found = byAddress.constFind(address);
+    auto record = found == byAddress.cend() ? records.end() : found.value();
+    // Only a clock set back leaves an expired record short of the back: it counts as gone too.
+    if (record != records.end() && ageSeconds(record->madeAt, now) > windowSeconds) {
+        forget(record);
+        record = records.end();
+    }
     if (record == records.end()) {
         records.push_front({nickname, address, 0, now});
+        byAddress.insert(address, records.begin());
         return false;
     }
     ++record->count;
@@ -54,7 +69,7 @@ bool FloodGuard::isFlood(const QString &target, const QString &nickname, const Q
 
     status.add(QStringLiteral("WARNING!  ") + nickname + QStringLiteral(" is Flooding you and has been placed on the Ignore List."));
     ignores.add(nickname, address, IgnoreList::defaultTime);
-    records.erase(record);
+    forget(record);
     events.raise(nullptr, EventNames::flooded, {nickname, address});
 
     if (!target.startsWith(QLatin1Char('#'))) {

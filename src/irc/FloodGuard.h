@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <list>
@@ -48,8 +49,13 @@ private:
     IgnoreList &ignores;
     Identity &identity;
     const Clock &clock;
+    void forget(std::list<Record>::iterator record);
+
     int lineLimit = 10;
-    std::list<Record> records; // newest first
+    // Newest first, so the expired ones are at the back; found by address through the index,
+    // so a flood from thousands of addresses costs the same per line as one from a single one.
+    std::list<Record> records;
+    QHash<QString, std::list<Record>::iterator> byAddress;
 };
 
 } // namespace halyx

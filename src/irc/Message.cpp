@@ -83,17 +83,25 @@ Message Message::cut(const QString &line, Source source)
     }
     m.separators = 2;
     m.afterCommand = line.mid(pos);
-    m.params = parametersOf(m.afterCommand);
 
     m.target = takeWord(line, pos, blank);
     if (blank) {
         m.separators = 3;
         m.hasRest = true;
-        m.rest = withoutLeadingColon(line.mid(pos));
+        m.rest = line.mid(pos < line.size() && line.at(pos) == QLatin1Char(':') ? pos + 1 : pos);
     } else {
         m.target = withoutLeadingColon(m.target);
     }
     return m;
+}
+
+const QStringList &Message::parameters() const
+{
+    if (!paramsCut) {
+        params = parametersOf(afterCommand);
+        paramsCut = true;
+    }
+    return params;
 }
 
 Message Message::parse(const QString &line)

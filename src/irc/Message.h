@@ -53,15 +53,17 @@ struct Message
 
     // The protocol's parameters after the command: the target, then the words of the rest, the
     // last one whole when it began with ":" (its ":" removed).
-    const QStringList &parameters() const { return params; }
+    // Cut on first use: most channel text never asks.
+    const QStringList &parameters() const;
     // The parameters after the target: after the channel of a MODE, KICK or TOPIC, after the
     // user's own nickname in a server reply.
-    QStringList parametersAfterTarget() const { return params.mid(1); }
+    QStringList parametersAfterTarget() const { return parameters().mid(1); }
 
 private:
     static Message cut(const QString &line, Source source);
 
-    QStringList params;
+    mutable QStringList params;
+    mutable bool paramsCut = false;
 };
 
 } // namespace halyx

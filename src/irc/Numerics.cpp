@@ -278,24 +278,19 @@ void Numerics::names(const Message &reply)
         return;
     }
     const QString own = parts.host.ownNickname();
-    QList<QPair<NickGroup, QString>> members;
-    QList<PrefixedName> ranked;
-    const QStringList entries = list.split(u' ', Qt::SkipEmptyParts);
-    for (const QString &entry : entries) {
-        const PrefixedName name = parts.features.splitName(entry);
+    std::vector<NickList::RankedMember> members;
+    members.reserve(std::size_t(list.count(u' ')) + 1);
+    for (const QStringView entry : QStringView(list).tokenize(u' ', Qt::SkipEmptyParts)) {
+        PrefixedName name = parts.features.splitName(entry);
         if (name.nick.isEmpty())
             continue;
-        members.append({name.group, name.nick});
-        ranked.append(name);
-        if (name.nick.compare(own, Qt::CaseInsensitive) == 0)
+        if (name.nick.size() == own.size() && name.nick.compare(own, Qt::CaseInsensitive) == 0)
             window->setOwnStatus(ownStatusOf(name.group));
+        // Every rank listed is kept (all of them when the server sends multi-prefix NAMES), so
+        // losing one later still shows the others.
+        members.push_back({name.group, std::move(name.nick), std::move(name.ranks)});
     }
-    NickList &nicks = *window->nickList();
-    nicks.addMany(members);
-    // Every rank listed is kept (all of them when the server sends multi-prefix NAMES), so
-    // losing one later still shows the others.
-    for (const PrefixedName &name : ranked)
-        nicks.setRanks(name.nick, name.ranks);
+    window->nickList()->addManyRanked(members);
 }
 
 void Numerics::banned(const Message &reply)

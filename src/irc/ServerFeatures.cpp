@@ -140,6 +140,15 @@ NickGroup ServerFeatures::groupOfMode(QChar letter) const
 
 PrefixedName ServerFeatures::splitName(const QString &entry) const
 {
+    PrefixedName name = splitName(QStringView(entry));
+    // The nick without prefixes shares the entry's text.
+    if (name.nick.size() == entry.size())
+        name.nick = entry;
+    return name;
+}
+
+PrefixedName ServerFeatures::splitName(QStringView entry) const
+{
     PrefixedName name;
     qsizetype i = 0;
     while (i < entry.size() && isPrefix(entry.at(i))) {
@@ -152,7 +161,7 @@ PrefixedName ServerFeatures::splitName(const QString &entry) const
             name.group = group;
         ++i;
     }
-    name.nick = entry.mid(i);
+    name.nick = entry.mid(i).toString();
     return name;
 }
 

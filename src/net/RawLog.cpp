@@ -1,5 +1,6 @@
 #include "net/RawLog.h"
 
+#include "base/StallWatch.h"
 #include "base/StatusLog.h"
 #include "base/TimeText.h"
 
@@ -15,7 +16,9 @@ RawLog::RawLog(const QString &programFolder, const QString &caption, StatusLog &
     , folder(programFolder)
     , programCaption(caption)
     , status(statusLog)
+    , packedHook(std::make_shared<PackedBlock::Finished>([this] { pageLines.adoptPacked(); }))
 {
+    pageLines.setPackedHook(packedHook);
 }
 
 RawLog::~RawLog()
@@ -26,6 +29,7 @@ RawLog::~RawLog()
 
 void RawLog::add(const QString &text, RawDirection direction)
 {
+    const StallWatch::Activity watched("raw log");
     if (file.isOpen())
         writeLine(text);
     if (showing) {

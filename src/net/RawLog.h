@@ -57,6 +57,8 @@ private:
     StatusLog &status;
     QFile file;
     RawLines pageLines;
+    // Lets finished compressions of the page's lines reach this log while it exists.
+    std::shared_ptr<PackedBlock::Finished> packedHook;
     bool showing = true;
 };
 

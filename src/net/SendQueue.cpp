@@ -156,13 +156,29 @@ void SendQueue::socketTookBytes()
     sendDue();
 }
 
-void SendQueue::clear()
+QStringList SendQueue::clear()
 {
+    QStringList unsent;
+    unsent.reserve(qsizetype(ownLines.size()));
+    for (const QString &line : ownLines)
+        unsent << line;
     ownLines.clear();
     automaticLines.clear();
     queuedBytes = 0;
     timer.stop();
     stallTimer.stop();
+    return unsent;
+}
+
+QStringList SendQueue::unsentTexts(const QStringList &lines)
+{
+    constexpr qsizetype namedAtMost = 10;
+    QStringList texts;
+    for (qsizetype index = 0; index < lines.size() && index < namedAtMost; ++index)
+        texts << QStringLiteral("The connection ended before this line was sent: ") + lines.at(index);
+    if (lines.size() > namedAtMost)
+        texts << QStringLiteral("... and %1 more of your lines were not sent.").arg(lines.size() - namedAtMost);
+    return texts;
 }
 
 void SendQueue::arm(qint64 at)

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <deque>
@@ -73,8 +74,9 @@ public:
     qsizetype waitingBytes() const { return queuedBytes; }
     // Automatic lines dropped for want of room since the queue was made.
     qint64 droppedAutomatic() const { return automaticDrops; }
-    // Forgets what waits (the connection ended).
-    void clear();
+    // Forgets what waits (the connection ended) and returns the user's own lines among it, so
+    // the caller can say which were never sent.
+    QStringList clear();
     // Sends what the pacing and the socket allow by now and sets the timer for the rest.
     void sendDue();
     // The socket passed bytes on: it is moving, and lines held for its backlog may follow.
@@ -89,6 +91,9 @@ public:
     {
         return QStringLiteral("The server is not taking what is sent; this line was not sent: ") + line;
     }
+    // The status lines for the user's own lines that were still waiting when the connection
+    // ended: each named (at most a screenful), the rest counted.
+    static QStringList unsentTexts(const QStringList &lines);
 
 Q_SIGNALS:
     // One of the user's own lines found no room and was not sent.

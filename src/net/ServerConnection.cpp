@@ -1,6 +1,7 @@
 #include "net/ServerConnection.h"
 
 #include "base/OutgoingLines.h"
+#include "base/StallWatch.h"
 #include "base/StatusLog.h"
 #include "chat/Identity.h"
 #include "net/IdentResponder.h"
@@ -351,6 +352,7 @@ QDateTime ServerConnection::taggedTime(const QString &line)
 
 void ServerConnection::handleLine(const QString &line)
 {
+    const StallWatch::Activity watched("server line");
     raw.add(line, RawDirection::Server);
     Q_EMIT lineReceived();
     // The time holds for this line's handling only.
@@ -443,6 +445,10 @@ void ServerConnection::writeLine(const QString &text)
     // The socket keeps what it can't write at once; no line is dropped for a busy socket.
     socket->write(WireLine::encode(text));
     raw.add(WireLine::masked(WireLine::sentText(text)), RawDirection::User);
+    // The answer to a PING (and the client's own PING, and QUIT) leaves now, not when the rest
+    // of the batch of received lines has been handled: the server times the answer.
+    if (SendQueue::jumpsTheQueue(text) && socket)
+        socket->flush();
     // A QUIT typed by hand (on the raw page) ends the connection as asked, not as lost.
     if (text.startsWith(QLatin1String("QUIT"), Qt::CaseInsensitive) && (text.size() == 4 || text.at(4) == u' '))
         quitSent = true;
@@ -484,8 +490,13 @@ void ServerConnection::cleanup(DisconnectCause cause, const QString &reason)
     }
     addresses.clear();
     cutter.clear();
-    // Lines still waiting belonged to this connection; none may leak into the next.
-    outgoing.clear();
+    // Lines still waiting belonged to this connection; none may leak into the next, and the
+    // user hears which of their own never left.
+    QStringList unsent = outgoing.clear();
+    for (QString &line : unsent)
+        line = WireLine::masked(WireLine::sentText(line));
+    for (const QString &text : SendQueue::unsentTexts(unsent))
+        status.add(text);
     connectTimer.stop();
     login.reset(identity.currentNickname());
     status.add(QStringLiteral("Disconnected."));

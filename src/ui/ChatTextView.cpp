@@ -1,5 +1,6 @@
 #include "ui/ChatTextView.h"
 
+#include "base/StallWatch.h"
 #include "chat/Transcript.h"
 #include "ui/FindBar.h"
 
@@ -79,6 +80,7 @@ void ChatTextView::linesAdded(qsizetype firstWord)
 
 void ChatTextView::linesDropped(qsizetype words, qsizetype rows)
 {
+    const StallWatch::Activity watched("view drops old lines");
     if (unplacedFrom >= 0)
         unplacedFrom = qMax<qsizetype>(0, unplacedFrom - words);
     if (!isVisible()) {

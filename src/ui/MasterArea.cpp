@@ -1,5 +1,6 @@
 #include "ui/MasterArea.h"
 
+#include "base/StallWatch.h"
 #include "chat/ChatWindow.h"
 #include "chat/PickerState.h"
 #include "chat/WindowList.h"
@@ -27,13 +28,7 @@ MasterArea::MasterArea(WindowList &windowList, QWidget *parent)
     }
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
     connect(&windows.picker(), &PickerState::displayChanged, this, &MasterArea::relayout);
-    connect(&windows, &WindowList::windowAdded, this, [this](int, ChatWindow *window) {
-        if (!makePanel)
-            return;
-        QWidget *panel = makePanel(window, this);
-        panel->hide();
-        chatPanels.insert(window, panel);
-    });
+    connect(&windows, &WindowList::windowAdded, this, [this](int, ChatWindow *window) { chatPanels.insert(window, nullptr); });
     connect(&windows, &WindowList::windowAboutToBeRemoved, this, [this](int, ChatWindow *window) {
         frameRow(-1);
         if (focused == window) {
@@ -62,12 +57,26 @@ void MasterArea::setGroupPanel(Group group, QWidget *panel)
     relayout();
 }
 
-QWidget *MasterArea::panelFor(int row) const
+QWidget *MasterArea::panelFor(int row)
 {
     if (row < 0 || row >= windows.count())
         return nullptr;
     const WindowEntry &entry = windows.at(row);
-    return entry.isHeader() ? groupPanels.value(int(entry.group)) : chatPanels.value(entry.window);
+    return entry.isHeader() ? groupPanels.value(int(entry.group)) : panelOf(entry.window);
+}
+
+QWidget *MasterArea::panelOf(ChatWindow *window)
+{
+    const auto known = chatPanels.find(window);
+    if (known == chatPanels.end())
+        return nullptr;
+    if (!known.value() && makePanel) {
+        const StallWatch::Activity watched("make a chat panel");
+        QWidget *panel = makePanel(window, this);
+        panel->hide();
+        known.value() = panel;
+    }
+    return known.value();
 }
 
 void MasterArea::setFrameColour(const QColor &colour)
@@ -124,7 +133,8 @@ void MasterArea::relayout()
     for (QWidget *panel : std::as_const(groupPanels))
         hideUnlessVisible(panel);
     for (QWidget *panel : std::as_const(chatPanels))
-        hideUnlessVisible(panel);
+        if (panel)
+            hideUnlessVisible(panel);
     for (QWidget *panel : std::as_const(visible))
         panel->show();
     for (QFrame *line : frameLines)
@@ -140,7 +150,7 @@ void MasterArea::resizeEvent(QResizeEvent *)
 ChatWindow *MasterArea::chatHolding(const QWidget *widget) const
 {
     for (auto panel = chatPanels.cbegin(); panel != chatPanels.cend(); ++panel)
-        if (widget && (widget == panel.value() || panel.value()->isAncestorOf(widget)))
+        if (widget && panel.value() && (widget == panel.value() || panel.value()->isAncestorOf(widget)))
             return const_cast<ChatWindow *>(panel.key());
     return nullptr;
 }

@@ -27,8 +27,11 @@ public:
 
     void setGroupPanel(Group group, QWidget *panel);
     void setPanelFactory(PanelFactory factory) { makePanel = std::move(factory); }
-    QWidget *panelFor(int row) const;
-    QWidget *panelOf(const ChatWindow *window) const { return chatPanels.value(window); }
+    // The panel of a picker row or a chat. A chat's panel is made when it is first asked for
+    // (shown, focused, looked up), not when the chat opens: a login that joins hundreds of
+    // channels makes no widgets for chats nobody has looked at yet.
+    QWidget *panelFor(int row);
+    QWidget *panelOf(ChatWindow *window);
 
     void setFrameColour(const QColor &colour);
     // Outlines the panel of row (a tile), or hides the outline for -1.
@@ -60,6 +63,7 @@ private:
     WindowList &windows;
     PanelFactory makePanel;
     QHash<int, QWidget *> groupPanels;
+    // Every open chat, with its panel once made (null before).
     QHash<const ChatWindow *, QWidget *> chatPanels;
     std::array<QFrame *, 4> frameLines{};
     std::array<QFrame *, 4> focusLines{};

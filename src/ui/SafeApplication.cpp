@@ -1,6 +1,7 @@
 #include "ui/SafeApplication.h"
 
 #include "base/Logging.h"
+#include "base/StallWatch.h"
 
 #include <exception>
 
@@ -8,6 +9,7 @@ namespace halyx {
 
 bool SafeApplication::notify(QObject *receiver, QEvent *event)
 {
+    const StallWatch::Turn turn(receiver, event);
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &error) {

@@ -143,6 +143,65 @@ private Q_SLOTS:
             QCOMPARE(batched.rowOf(batched.nickAt(row)), row);
     }
 
+    void rankedRepliesEndAsOneByOne_data()
+    {
+        QTest::addColumn<int>("batch");
+        QTest::addColumn<CaseMapping>("mapping");
+        for (const int batch : {1, 2, 48, 700, 2000}) {
+            QTest::addRow("rfc1459, batches of %d", batch) << batch << CaseMapping::Rfc1459;
+            QTest::addRow("strict, batches of %d", batch) << batch << CaseMapping::StrictRfc1459;
+            QTest::addRow("ascii, batches of %d", batch) << batch << CaseMapping::Ascii;
+        }
+    }
+
+    void rankedRepliesEndAsOneByOne()
+    {
+        // NAMES replies of any size land as the same members, order, groups and ranks as adding
+        // each member and then setting its ranks: nicks in upper case, with the characters the
+        // mappings fold, beyond ASCII, listed twice (a later reply changing or dropping ranks).
+        QFETCH(int, batch);
+        QFETCH(CaseMapping, mapping);
+        const QStringList shapes{QStringLiteral("nick%1"),  QStringLiteral("Nick%1"),   QStringLiteral("[n]%1"),
+                                 QStringLiteral("{N}%1"),   QStringLiteral("a~%1"),     QStringLiteral("A^%1"),
+                                 QStringLiteral("\\x|%1"), QStringLiteral("Ärger%1"), QStringLiteral("ärger%1"),
+                                 QStringLiteral("ZZ%1_"),   QStringLiteral("`%1-")};
+        const QStringList rankings{QString(), QStringLiteral("o"), QStringLiteral("v"), QStringLiteral("ov"),
+                                   QStringLiteral("q")};
+        std::vector<NickList::RankedMember> members;
+        for (int n = 0; n < 2000; ++n) {
+            const int id = (n * 7919) % 660;
+            const NickGroup group = n % 7 == 0 ? NickGroup::Operator : n % 3 == 0 ? NickGroup::Voiced : NickGroup::Other;
+            members.push_back({group, shapes[id % shapes.size()].arg(id / shapes.size()), rankings[n % rankings.size()]});
+        }
+        NickList batched;
+        batched.setCaseMapping(mapping);
+        QAbstractItemModelTester tester(&batched, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        NickList oneByOne;
+        oneByOne.setCaseMapping(mapping);
+        for (std::size_t first = 0; first < members.size(); first += std::size_t(batch)) {
+            const auto end = members.begin() + qsizetype(std::min(members.size(), first + std::size_t(batch)));
+            batched.addManyRanked(std::vector<NickList::RankedMember>(members.begin() + qsizetype(first), end));
+            for (auto member = members.begin() + qsizetype(first); member != end; ++member) {
+                oneByOne.add(member->group, member->nick);
+                oneByOne.setRanks(member->nick, member->ranks);
+            }
+        }
+        QVERIFY(batched.count() > 400);
+        QCOMPARE(batched.count(), oneByOne.count());
+        QCOMPARE(shown(batched), shown(oneByOne));
+        for (const auto &member : members) {
+            QCOMPARE(batched.ranksOf(member.nick), oneByOne.ranksOf(member.nick));
+            QCOMPARE(batched.groupOf(member.nick.toUpper()), oneByOne.groupOf(member.nick));
+            QCOMPARE(batched.rowOf(member.nick), oneByOne.rowOf(member.nick));
+        }
+        // Whatever got together, rows stay in the order of the folded nicks.
+        for (int row = 1; row < batched.count(); ++row) {
+            const auto before = std::make_pair(char(batched.groupAt(row - 1)), batched.nickAt(row - 1).toCaseFolded());
+            const auto here = std::make_pair(char(batched.groupAt(row)), batched.nickAt(row).toCaseFolded());
+            QVERIFY2(before < here, qPrintable(batched.nickAt(row)));
+        }
+    }
+
     void membersAreTheSameAsTheServerSays()
     {
         NickList list;

@@ -212,6 +212,7 @@ void TranscriptTest::asciiWidthsMatchTheFontEngine_data()
     QTest::newRow("sans 12 bold") << "DejaVu Sans" << 12 << true;
     QTest::newRow("serif 10") << "DejaVu Serif" << 10 << false;
     QTest::newRow("mono 8") << "DejaVu Sans Mono" << 8 << false;
+    QTest::newRow("default chat font") << "MS SANS SERIF" << 8 << false;
 }
 
 // Words are measured from a table of glyph advances; drawn text must take exactly that room.
@@ -226,6 +227,14 @@ void TranscriptTest::asciiWidthsMatchTheFontEngine()
     transcript.setTextEdges(0, 100000);
     const QString line = QStringLiteral("The quick brown fox, jumps; over 12 lazy dogs! AVAWAY To Ty {[()]} ~`'\" ");
     transcript.addLine(LineKind::Other, line);
+    // Control characters that are not formatting codes stay in the text and take their room
+    // (the italic code among them), whether the table or the engine measures them.
+    QString controls;
+    for (char16_t c = 1; c < 0x20; ++c) {
+        if (!IrcCodes::isCode(QChar(c)))
+            controls += QStringLiteral("a") + QChar(c) + QStringLiteral("word") + QChar(c) + QStringLiteral("b ");
+    }
+    transcript.addLine(LineKind::Other, controls + QStringLiteral("\x1Ditalic\x1D \x01ACTION\x01 \x1D \x1D\x1D \x07\x1Dx"));
     const QFontMetrics metrics(theme.baseFont(LineKind::Other));
     for (qsizetype i = 0; i < transcript.wordCount(); ++i) {
         const Transcript::PlacedWord word = transcript.word(i);

@@ -414,6 +414,23 @@ private Q_SLOTS:
         QVERIFY(chats.host.sent.isEmpty());
     }
 
+    void textFilesThatNeverEndAreNotRead()
+    {
+        // A device would be read forever; a huge file is sent up to a bound, in whole lines.
+        Chats chats;
+        chats.interpreter.submit(chats.channel, QStringLiteral("/text /dev/zero"));
+        QVERIFY(chats.host.sent.isEmpty());
+
+        TempProgramFolder folder;
+        const QByteArray line = QByteArray(99, 'x') + '\n';
+        folder.writeFile(QStringLiteral("huge.txt"), line.repeated(5000));
+        chats.interpreter.submit(chats.channel, QStringLiteral("/text ") + folder.path() + QStringLiteral("huge.txt"));
+        QCOMPARE(chats.host.sent.size(), 256 * 1024 / line.size());
+        QCOMPARE(chats.host.sent.last(), QStringLiteral("PRIVMSG #qt :") + QString(99, u'x'));
+        const QString shown = chats.lastShown(chats.channel);
+        QVERIFY2(shown.startsWith(QStringLiteral("Only the first 256 KB of ")), qPrintable(shown));
+    }
+
     void longMessagesAreSplit()
     {
         QString text;

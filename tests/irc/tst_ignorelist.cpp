@@ -263,6 +263,36 @@ private Q_SLOTS:
         QVERIFY(!guard.flood.isFlood(QStringLiteral("#c"), QStringLiteral("b"), QStringLiteral("b@h")));
         QVERIFY(guard.flood.isFlood(QStringLiteral("#c"), QStringLiteral("a"), QStringLiteral("a@h")));
     }
+
+    void recordsOfManyAddressesExpireTogether()
+    {
+        // A flood spread over thousands of addresses: every record goes once its five seconds
+        // are over, and an address seen again starts a fresh count.
+        Guard guard;
+        guard.flood.setLimit(2);
+        for (int n = 0; n < 5000; ++n)
+            QVERIFY(!guard.flood.isFlood(QStringLiteral("#c"), QStringLiteral("n%1").arg(n), QStringLiteral("u@host%1").arg(n)));
+        QCOMPARE(guard.flood.recordCount(), 5000);
+        QVERIFY(!guard.flood.isFlood(QStringLiteral("#c"), QStringLiteral("n7"), QStringLiteral("u@host7")));
+        guard.clock.advanceMs(5600);
+        QVERIFY(!guard.flood.isFlood(QStringLiteral("#c"), QStringLiteral("n7"), QStringLiteral("u@host7")));
+        QCOMPARE(guard.flood.recordCount(), 1);
+        QVERIFY(!guard.flood.isFlood(QStringLiteral("#c"), QStringLiteral("n7"), QStringLiteral("u@host7")));
+        QVERIFY(guard.flood.isFlood(QStringLiteral("#c"), QStringLiteral("n7"), QStringLiteral("u@host7")));
+    }
+
+    void aClockSetBackLeavesNoStaleCount()
+    {
+        Guard guard;
+        guard.flood.setLimit(1);
+        QVERIFY(!guard.flood.isFlood(QStringLiteral("#c"), QStringLiteral("a"), QStringLiteral("a@h")));
+        guard.clock.setTo(start.addSecs(-3600));
+        QVERIFY(!guard.flood.isFlood(QStringLiteral("#c"), QStringLiteral("b"), QStringLiteral("b@h")));
+        // Back to the present: b's record is an hour old and gone, though a's is still young.
+        guard.clock.setTo(start.addSecs(1));
+        QVERIFY(!guard.flood.isFlood(QStringLiteral("#c"), QStringLiteral("b"), QStringLiteral("b@h")));
+        QVERIFY(guard.flood.isFlood(QStringLiteral("#c"), QStringLiteral("b"), QStringLiteral("b@h")));
+    }
 };
 
 int main(int argc, char *argv[])

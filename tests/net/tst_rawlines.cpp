@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <memory>
+
 using namespace halyx;
 
 class RawLinesTest : public QObject
@@ -12,6 +14,8 @@ private Q_SLOTS:
     void keepsTheNewestLines();
     void keepsDirectionsAndText();
     void clearingKeepsSerialsGrowing();
+    void packedBlocksReadBack_data();
+    void packedBlocksReadBack();
 };
 
 void RawLinesTest::keepsTheNewestLines_data()
@@ -77,6 +81,51 @@ void RawLinesTest::clearingKeepsSerialsGrowing()
     QCOMPARE(lines.first(), qint64(25));
     QCOMPARE(lines.text(0), QStringLiteral("after"));
     QCOMPARE(lines.direction(0), RawDirection::User);
+}
+
+void RawLinesTest::packedBlocksReadBack_data()
+{
+    QTest::addColumn<int>("capacity");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<bool>("throughTheEventLoop");
+
+    QTest::newRow("full blocks, waited for") << 5000 << 5000 << false;
+    QTest::newRow("dropping while packed") << 3000 << 9000 << false;
+    QTest::newRow("taken from the event loop") << 5000 << 6000 << true;
+}
+
+void RawLinesTest::packedBlocksReadBack()
+{
+    QFETCH(int, capacity);
+    QFETCH(int, added);
+    QFETCH(bool, throughTheEventLoop);
+    RawLines lines(capacity);
+    const auto hook = std::make_shared<PackedBlock::Finished>([&lines] { lines.adoptPacked(); });
+    if (throughTheEventLoop)
+        lines.setPackedHook(hook);
+    const auto lineText = [](int i) {
+        return QStringLiteral(":nick%1!user@host%1.example PRIVMSG #chan :line %2 Äö 日本").arg(i % 50).arg(i);
+    };
+    for (int i = 0; i < added; ++i)
+        lines.append(lineText(i), i % 3 == 0 ? RawDirection::User : RawDirection::Server);
+    const std::size_t before = lines.memoryBytes();
+    if (throughTheEventLoop) {
+        QTRY_VERIFY(lines.packedBlocks() > 0);
+    } else {
+        BlockPacking::waitForDone();
+        lines.adoptPacked();
+    }
+    // Every full block is compressed; the newest, still filling, is not.
+    QCOMPARE(lines.packedBlocks(), qsizetype((added - 1) / 1024 - lines.first() / 1024));
+    QVERIFY2(lines.memoryBytes() * 2 < before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(lines.memoryBytes())));
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const int i = int(lines.first() + index);
+        QCOMPARE(lines.text(index), lineText(i));
+        QCOMPARE(lines.direction(index), i % 3 == 0 ? RawDirection::User : RawDirection::Server);
+    }
+    // Reading back and forth through the cache of a few blocks.
+    for (qsizetype index = lines.size() - 1; index >= 0; index -= 997)
+        QCOMPARE(lines.text(index), lineText(int(lines.first() + index)));
 }
 
 QTEST_GUILESS_MAIN(RawLinesTest)

@@ -104,10 +104,39 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.sendMany(10);
-        rig.queue.clear();
+        rig.queue.send(QStringLiteral("NOTICE asker :\x01VERSION x\x01"), LineOrigin::Automatic);
+        // The user's own lines that never left come back, in order; answers are simply forgotten.
+        const QStringList unsent = rig.queue.clear();
+        QCOMPARE(unsent.size(), 7);
+        QCOMPARE(unsent.first(), QStringLiteral("PRIVMSG #c :line 4"));
+        QCOMPARE(unsent.last(), QStringLiteral("PRIVMSG #c :line 10"));
         rig.advance(60000);
         QCOMPARE(rig.written.size(), 3);
         QCOMPARE(rig.queue.waiting(), 0);
+    }
+
+    void unsentLinesAreNamedThenCounted_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("texts");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("none") << 0 << 0 << QString();
+        QTest::newRow("one") << 1 << 1 << QStringLiteral("The connection ended before this line was sent: line 1");
+        QTest::newRow("a screenful") << 10 << 10 << QStringLiteral("The connection ended before this line was sent: line 10");
+        QTest::newRow("a long paste") << 250 << 11 << QStringLiteral("... and 240 more of your lines were not sent.");
+    }
+    void unsentLinesAreNamedThenCounted()
+    {
+        QFETCH(int, lines);
+        QFETCH(int, texts);
+        QFETCH(QString, last);
+        QStringList unsent;
+        for (int n = 1; n <= lines; ++n)
+            unsent << QStringLiteral("line %1").arg(n);
+        const QStringList shown = SendQueue::unsentTexts(unsent);
+        QCOMPARE(shown.size(), texts);
+        if (texts > 0)
+            QCOMPARE(shown.last(), last);
     }
 
     void unpacedSendsAtOnce()

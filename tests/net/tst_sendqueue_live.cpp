@@ -108,6 +108,9 @@ private Q_SLOTS:
             return line.contains(QStringLiteral("PRIVMSG #paste :queued"));
         }));
         QVERIFY(arrived < 10);
+        // ...but never without a word: the status names the user's lines that never left.
+        const QString lastQueued = QStringLiteral("The connection ended before this line was sent: PRIVMSG #paste :queued 10");
+        QVERIFY2(fixture->status().contains(lastQueued), qPrintable(fixture->status().join(u'\n')));
     }
 
     void ownLinesGoBeforeAnswers()

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void identResponderAnswersOnce();
     void identAnsweredOnItsOwnPort();
     void identPortTakenIsReportedOnce();
+    void pingIsAnsweredBeforeTheLinesAfterIt();
 };
 
 void ServerConnectionTest::connectsRegistersAndAnswersThePing()
@@ -410,6 +411,42 @@ void ServerConnectionTest::identPortTakenIsReportedOnce()
     }
     const QString port = QString::number(squatter.serverPort());
     QCOMPARE(fixture.status().filter(QStringLiteral("Can't answer ident requests on port ") + port).size(), 1);
+}
+
+// The answer to a PING leaves the moment the PING is handled: the lines that came after it in
+// the same read (a batch handled in one turn of the event loop) do not hold it back.
+void ServerConnectionTest::pingIsAnsweredBeforeTheLinesAfterIt()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    ClientFixture fixture;
+    fixture.setServer(QStringLiteral("127.0.0.1"), QString::number(server.port()));
+    fixture.start();
+    QVERIFY(server.acceptAndLogIn(fixture));
+    QTRY_VERIFY_WITH_TIMEOUT(ready(fixture), waitMs);
+
+    constexpr int after = 20;
+    QStringList handled;
+    bool answeredBeforeTheNextLine = false;
+    connect(&fixture.client().connection(), &ServerConnection::lineForDispatcher, this, [&](const Message &line) {
+        if (!line.line.contains(QLatin1String("after the ping")))
+            return;
+        if (handled.isEmpty()) {
+            // The server can read the answer while the client is still busy with this batch.
+            server.socket()->waitForReadyRead(3000);
+            answeredBeforeTheNextLine = server.clientSent("PONG :batch-1");
+        }
+        handled << line.parameters().value(1);
+    });
+    QByteArray burst = "PING :batch-1\r\n";
+    for (int i = 0; i < after; ++i)
+        burst += ":peer!p@host PRIVMSG Halyx :after the ping " + QByteArray::number(i) + "\r\n";
+    server.send(burst);
+    QTRY_COMPARE_WITH_TIMEOUT(handled.size(), after, waitMs);
+    QVERIFY2(answeredBeforeTheNextLine, server.received().constData());
+    // Handled in the order they came.
+    for (int i = 0; i < after; ++i)
+        QCOMPARE(handled.at(i), QStringLiteral("after the ping %1").arg(i));
 }
 
 // A GUI application: the status chat view measures its text in real fonts.

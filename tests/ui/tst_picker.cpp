@@ -7,6 +7,7 @@
 #include "chat/Transcript.h"
 #include "chat/WindowList.h"
 #include "support/ClientFixture.h"
+#include "ui/ChatTextView.h"
 #include "ui/ChatWindowView.h"
 #include "ui/MainWindow.h"
 #include "ui/MasterArea.h"
@@ -84,6 +85,24 @@ class PickerTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void chatPanelsAreMadeWhenFirstShown()
+    {
+        // Hundreds of channels joined at login make no widgets until someone looks at them.
+        Running run;
+        run.start();
+        const auto views = [&run] { return run.window->masterArea()->findChildren<ChatWindowView *>().size(); };
+        const qsizetype before = views();
+        for (int n = 0; n < 50; ++n)
+            run.windows().createChannel(QStringLiteral("#c%1").arg(n));
+        QCOMPARE(views(), before);
+        const int row = run.windows().rowOf(run.windows().findChannel(QStringLiteral("#c7")));
+        run.left(row);
+        QCOMPARE(views(), before + 1);
+        auto *shown = qobject_cast<ChatWindowView *>(run.panel(row));
+        QVERIFY(shown && shown->isVisible());
+        QCOMPARE(&shown->transcriptView()->transcript(), &run.windows().findChannel(QStringLiteral("#c7"))->transcript());
+    }
+
     void pressesShowTileAndUntile()
     {
         Running run;
