@@ -17,8 +17,9 @@ public:
 
     // Sends a line to the server; false when no connection takes lines (nothing went out).
     virtual bool sendLine(const QString &line) = 0;
-    // An answer the client gives on its own to another user: it never waits in front of the
-    // user's own lines and is the first dropped when the server stops taking lines.
+    // A line the client sends on its own (an answer to another user, a query of its own): it
+    // never waits in front of the user's own lines and is the first dropped when the server
+    // stops taking lines.
     virtual bool sendAutomaticLine(const QString &line) { return sendLine(line); }
     virtual void statusOutput(const QString &text) = 0;
     virtual void raiseEvent(ChatWindow *window, const QString &name, const QStringList &arguments) = 0;

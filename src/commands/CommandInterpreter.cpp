@@ -175,12 +175,15 @@ bool CommandInterpreter::makeRequest(ChatWindow *chat, const QString &text)
     if (chat->isChannel() && !(chat->nickList() && chat->nickList()->contains(nickname)))
         return false;
     const QString line = QLatin1Char('!') + nickname + QLatin1Char(' ') + asked;
+    const QString target = host.requestsGoPrivately() || !chat->isChannel() ? nickname : chat->channelName();
+    // A request is one unit: cut by the server on its way, it would ask for another name.
+    if (line.toUtf8().size() > MessageSplitter::budgetAfter(OutgoingLines::privmsg(target, QString()))) {
+        show(chat, QStringLiteral("- This request is too long to send in one line: ") + asked, int(LineKind::Server));
+        return true;
+    }
     if (chat->kind() == ChatKind::DccChat)
         host.sendOverDcc(chat, rawRest + QStringLiteral("\r\n"));
-    if (host.requestsGoPrivately() || !chat->isChannel())
-        host.sendLine(OutgoingLines::privmsg(nickname, line));
-    else
-        host.sendLine(OutgoingLines::privmsg(chat->channelName(), line));
+    host.sendLine(OutgoingLines::privmsg(target, line));
     show(chat, QStringLiteral("- Requesting %1 from %2.").arg(asked, nickname),
          int(LineKind::Server));
     if (chat->kind() == ChatKind::DccChat)

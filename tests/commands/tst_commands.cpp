@@ -214,6 +214,18 @@ private Q_SLOTS:
         QCOMPARE(chats.lastShown(chats.channel), shown);
     }
 
+    void aRequestTooLongForOneLineIsNotSent()
+    {
+        // Cut by a server on its way, the request would ask the partner for another name.
+        Chats chats;
+        const QString name = QString(420, u'w') + QStringLiteral(".wav");
+        chats.interpreter.submit(chats.privateChat, QStringLiteral("!bob ") + name);
+        QVERIFY(chats.host.sent.isEmpty());
+        QCOMPARE(chats.lastShown(chats.privateChat), QStringLiteral("- This request is too long to send in one line: ") + name);
+        chats.interpreter.submit(chats.privateChat, QStringLiteral("!bob tune.wav"));
+        QCOMPARE(chats.host.sent, QStringList{QStringLiteral("PRIVMSG bob :!bob tune.wav")});
+    }
+
     void quitTakesItsMessage()
     {
         Chats chats;

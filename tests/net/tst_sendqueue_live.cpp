@@ -135,6 +135,32 @@ private Q_SLOTS:
         QVERIFY2(sent.indexOf("PRIVMSG bob :mine") < sent.indexOf("NOTICE p1 :"), sent.constData());
     }
 
+    void ownLinesGoBeforeTheQueriesOfAJoinBurst()
+    {
+        // A login that joins many channels asks each for its modes; what the user types next
+        // must not wait behind all of those paced queries.
+        FakeServer fake;
+        QVERIFY(fake.listen());
+        ClientFixture own;
+        own.usePacing(stalled);
+        own.setServer(QStringLiteral("127.0.0.1"), QString::number(fake.port()));
+        own.start();
+        QVERIFY(fake.acceptAndLogIn(own));
+        QTRY_VERIFY_WITH_TIMEOUT(own.client().connection().state() == ConnectionState::LoggedIn, waitMs);
+        QByteArray joins;
+        for (int n = 0; n < 30; ++n)
+            joins += ":Halyx!u@h JOIN #c" + QByteArray::number(n) + "\r\n";
+        fake.send(joins);
+        QVERIFY(fake.roundTrip("joined"));
+        QTRY_VERIFY_WITH_TIMEOUT(own.client().windows().findChannel(QStringLiteral("#c29")) != nullptr, waitMs);
+        own.client().commands().interpret(nullptr, ChatKind::Channel, QString(), QStringLiteral("/msg bob typed after the joins"));
+        own.client().connection().sendQueue().setPacing(SendPacing::unpaced());
+        QTRY_VERIFY_WITH_TIMEOUT(fake.clientSent("MODE #c29"), waitMs);
+        const QByteArray &sent = fake.received();
+        QVERIFY(sent.contains("PRIVMSG bob :typed after the joins\r\n"));
+        QVERIFY2(sent.indexOf("PRIVMSG bob :typed") < sent.indexOf("MODE #c0\r\n"), sent.constData());
+    }
+
     void aServerThatStopsReadingIsLostWithinBounds()
     {
         FakeServer fake;
