@@ -109,14 +109,16 @@ void RawLinesTest::packedBlocksReadBack()
     for (int i = 0; i < added; ++i)
         lines.append(lineText(i), i % 3 == 0 ? RawDirection::User : RawDirection::Server);
     const std::size_t before = lines.memoryBytes();
+    // Every full block is compressed; the newest, still filling, is not.
+    const qsizetype fullBlocks = qsizetype((added - 1) / 1024 - lines.first() / 1024);
     if (throughTheEventLoop) {
-        QTRY_VERIFY(lines.packedBlocks() > 0);
+        // The results arrive one by one as the worker finishes them.
+        QTRY_COMPARE(lines.packedBlocks(), fullBlocks);
     } else {
         BlockPacking::waitForDone();
         lines.adoptPacked();
     }
-    // Every full block is compressed; the newest, still filling, is not.
-    QCOMPARE(lines.packedBlocks(), qsizetype((added - 1) / 1024 - lines.first() / 1024));
+    QCOMPARE(lines.packedBlocks(), fullBlocks);
     QVERIFY2(lines.memoryBytes() * 2 < before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(lines.memoryBytes())));
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const int i = int(lines.first() + index);
