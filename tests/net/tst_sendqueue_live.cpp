@@ -113,52 +113,44 @@ private Q_SLOTS:
         QVERIFY2(fixture->status().contains(lastQueued), qPrintable(fixture->status().join(u'\n')));
     }
 
-    void ownLinesGoBeforeAnswers()
+    void ownLinesGoBeforeAutomaticOnes_data()
     {
-        FakeServer fake;
-        QVERIFY(fake.listen());
-        ClientFixture own;
-        own.usePacing(stalled);
-        own.setServer(QStringLiteral("127.0.0.1"), QString::number(fake.port()));
-        own.start();
-        QVERIFY(fake.acceptAndLogIn(own));
-        QTRY_VERIFY_WITH_TIMEOUT(own.client().connection().state() == ConnectionState::LoggedIn, waitMs);
-        // Two strangers ask while the pace holds everything back; then the user speaks.
-        fake.send(":p1!u@one PRIVMSG Halyx :\x01PING 1700000001\x01\r\n"
-                  ":p2!u@two PRIVMSG Halyx :\x01PING 1700000002\x01\r\n");
-        QVERIFY(fake.roundTrip("asked"));
-        own.client().commands().interpret(nullptr, ChatKind::Channel, QString(), QStringLiteral("/msg bob mine"));
-        own.client().connection().sendQueue().setPacing(SendPacing::unpaced());
-        QTRY_VERIFY_WITH_TIMEOUT(fake.clientSent("NOTICE p2 :\x01PING 1700000002\x01"), waitMs);
-        const QByteArray &sent = fake.received();
-        QVERIFY(sent.contains("PRIVMSG bob :mine\r\n"));
-        QVERIFY2(sent.indexOf("PRIVMSG bob :mine") < sent.indexOf("NOTICE p1 :"), sent.constData());
-    }
-
-    void ownLinesGoBeforeTheQueriesOfAJoinBurst()
-    {
-        // A login that joins many channels asks each for its modes; what the user types next
-        // must not wait behind all of those paced queries.
-        FakeServer fake;
-        QVERIFY(fake.listen());
-        ClientFixture own;
-        own.usePacing(stalled);
-        own.setServer(QStringLiteral("127.0.0.1"), QString::number(fake.port()));
-        own.start();
-        QVERIFY(fake.acceptAndLogIn(own));
-        QTRY_VERIFY_WITH_TIMEOUT(own.client().connection().state() == ConnectionState::LoggedIn, waitMs);
+        QTest::addColumn<QByteArray>("fromServer");
+        QTest::addColumn<QByteArray>("lastAutomatic");
+        QTest::addColumn<QByteArray>("firstAutomatic");
+        // Two strangers ask while the pace holds everything back.
+        QTest::newRow("answers to strangers")
+            << QByteArray(":p1!u@one PRIVMSG Halyx :\x01PING 1700000001\x01\r\n"
+                          ":p2!u@two PRIVMSG Halyx :\x01PING 1700000002\x01\r\n")
+            << QByteArray("NOTICE p2 :\x01PING 1700000002\x01") << QByteArray("NOTICE p1 :");
+        // A login that joins many channels asks each for its modes.
         QByteArray joins;
         for (int n = 0; n < 30; ++n)
             joins += ":Halyx!u@h JOIN #c" + QByteArray::number(n) + "\r\n";
-        fake.send(joins);
-        QVERIFY(fake.roundTrip("joined"));
-        QTRY_VERIFY_WITH_TIMEOUT(own.client().windows().findChannel(QStringLiteral("#c29")) != nullptr, waitMs);
-        own.client().commands().interpret(nullptr, ChatKind::Channel, QString(), QStringLiteral("/msg bob typed after the joins"));
+        QTest::newRow("mode queries of a join burst") << joins << QByteArray("MODE #c29") << QByteArray("MODE #c0\r\n");
+    }
+    void ownLinesGoBeforeAutomaticOnes()
+    {
+        QFETCH(QByteArray, fromServer);
+        QFETCH(QByteArray, lastAutomatic);
+        QFETCH(QByteArray, firstAutomatic);
+        FakeServer fake;
+        QVERIFY(fake.listen());
+        ClientFixture own;
+        own.usePacing(stalled);
+        own.setServer(QStringLiteral("127.0.0.1"), QString::number(fake.port()));
+        own.start();
+        QVERIFY(fake.acceptAndLogIn(own));
+        QTRY_VERIFY_WITH_TIMEOUT(own.client().connection().state() == ConnectionState::LoggedIn, waitMs);
+        fake.send(fromServer);
+        QVERIFY(fake.roundTrip("handled"));
+        // The user speaks after the client queued its own lines: the user's line goes first.
+        own.client().commands().interpret(nullptr, ChatKind::Channel, QString(), QStringLiteral("/msg bob mine"));
         own.client().connection().sendQueue().setPacing(SendPacing::unpaced());
-        QTRY_VERIFY_WITH_TIMEOUT(fake.clientSent("MODE #c29"), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(fake.clientSent(lastAutomatic), waitMs);
         const QByteArray &sent = fake.received();
-        QVERIFY(sent.contains("PRIVMSG bob :typed after the joins\r\n"));
-        QVERIFY2(sent.indexOf("PRIVMSG bob :typed") < sent.indexOf("MODE #c0\r\n"), sent.constData());
+        QVERIFY(sent.contains("PRIVMSG bob :mine\r\n"));
+        QVERIFY2(sent.indexOf("PRIVMSG bob :mine") < sent.indexOf(firstAutomatic), sent.constData());
     }
 
     void aServerThatStopsReadingIsLostWithinBounds()
