@@ -90,32 +90,26 @@ NickList::Keys NickList::keysOf(const QString &nick) const
 
 void NickList::addMany(const QList<QPair<NickGroup, QString>> &members)
 {
-    addBatch(members.constData(), members.size(), false);
+    std::vector<RankedMember> unranked;
+    unranked.reserve(std::size_t(members.size()));
+    for (const auto &[group, nick] : members)
+        unranked.push_back({group, nick, QString()});
+    addBatch(unranked, false);
 }
 
 void NickList::addManyRanked(const std::vector<RankedMember> &members)
 {
-    addBatch(members.data(), qsizetype(members.size()), true);
+    addBatch(members, true);
 }
 
-namespace {
-NickGroup groupOfMember(const QPair<NickGroup, QString> &member) { return member.first; }
-const QString &nickOfMember(const QPair<NickGroup, QString> &member) { return member.second; }
-const QString *ranksOfMember(const QPair<NickGroup, QString> &) { return nullptr; }
-NickGroup groupOfMember(const NickList::RankedMember &member) { return member.group; }
-const QString &nickOfMember(const NickList::RankedMember &member) { return member.nick; }
-const QString *ranksOfMember(const NickList::RankedMember &member) { return &member.ranks; }
-} // namespace
-
-template<typename Member>
-void NickList::addBatch(const Member *first, qsizetype size, bool withRanks)
+void NickList::addBatch(const std::vector<RankedMember> &members, bool withRanks)
 {
-    if (size == 0)
+    if (members.empty())
         return;
-    if (size == 1) {
-        add(groupOfMember(*first), nickOfMember(*first));
+    if (members.size() == 1) {
+        add(members.front().group, members.front().nick);
         if (withRanks)
-            setRanks(nickOfMember(*first), *ranksOfMember(*first));
+            setRanks(members.front().nick, members.front().ranks);
         return;
     }
     // Into an empty list the members go as one insertion; else they land all over the list, and
@@ -123,13 +117,12 @@ void NickList::addBatch(const Member *first, qsizetype size, bool withRanks)
     const bool wasEmpty = entries.empty();
     if (!wasEmpty)
         beginResetModel();
-    if (placeByIdentity.capacity() < qsizetype(entries.size()) + size)
-        placeByIdentity.reserve(qsizetype(entries.size()) + size);
+    const qsizetype total = qsizetype(entries.size() + members.size());
+    if (placeByIdentity.capacity() < total)
+        placeByIdentity.reserve(total);
     Tree fresh;
     Tree &target = wasEmpty ? fresh : entries;
-    for (const Member *member = first; member != first + size; ++member) {
-        const NickGroup group = groupOfMember(*member);
-        const QString &nick = nickOfMember(*member);
+    for (const auto &[group, nick, ranks] : members) {
         if (nick.isEmpty())
             continue;
         Keys keys = keysOf(nick);
@@ -146,7 +139,6 @@ void NickList::addBatch(const Member *first, qsizetype size, bool withRanks)
             placeByIdentity.insert(keys.identity, Place{group, keys.folded});
         }
         if (withRanks) {
-            const QString &ranks = *ranksOfMember(*member);
             if (!ranks.isEmpty())
                 ranksByIdentity.insert(keys.identity, ranks);
             else if (!ranksByIdentity.isEmpty())

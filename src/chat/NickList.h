@@ -118,7 +118,8 @@ private:
         QString identity;
     };
     Keys keysOf(const QString &nick) const;
-    template<typename Member> void addBatch(const Member *first, qsizetype size, bool withRanks);
+    // withRanks: each member's ranks replace those it had (a NAMES reply); else ranks stay.
+    void addBatch(const std::vector<RankedMember> &members, bool withRanks);
     void insertEntry(const Entry &entry, bool notify);
     void eraseEntry(const Entry &entry, bool notify);
     const Entry *find(const QString &nick) const;

@@ -138,15 +138,6 @@ NickGroup ServerFeatures::groupOfMode(QChar letter) const
     return groupOfPrefix(prefixChars.at(rank));
 }
 
-PrefixedName ServerFeatures::splitName(const QString &entry) const
-{
-    PrefixedName name = splitName(QStringView(entry));
-    // The nick without prefixes shares the entry's text.
-    if (name.nick.size() == entry.size())
-        name.nick = entry;
-    return name;
-}
-
 PrefixedName ServerFeatures::splitName(QStringView entry) const
 {
     PrefixedName name;

@@ -62,8 +62,6 @@ public:
 
     // Takes every status prefix off a NAMES entry ("@+nick" lists several); the highest gives
     // the group.
-    PrefixedName splitName(const QString &entry) const;
-    // The same for an entry still inside the reply's text.
     PrefixedName splitName(QStringView entry) const;
 
     // ranks with letter added or taken away, kept highest first.

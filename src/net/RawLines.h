@@ -16,8 +16,9 @@ enum class RawDirection : quint8 { Server, User, Note };
 // The newest lines of raw protocol traffic, for the Raw Data page: at most a fixed number, the
 // oldest dropped first. A line costs its UTF-8 text and five bytes, kept in blocks so dropping
 // old lines frees whole blocks; full blocks are compressed on a worker thread (protocol lines
-// repeat their prefixes, so they shrink about fourfold) and read back through a small cache. Every line gets a serial number that grows for the life of the
-// store (clearing included), so a view can tell which lines it has already seen.
+// repeat their prefixes, so they shrink about fourfold) and read back through a small cache.
+// Every line gets a serial number that grows for the life of the store (clearing included), so
+// a view can tell which lines it has already seen.
 class RawLines
 {
 public:

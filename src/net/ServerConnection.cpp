@@ -447,7 +447,7 @@ void ServerConnection::writeLine(const QString &text)
     raw.add(WireLine::masked(WireLine::sentText(text)), RawDirection::User);
     // The answer to a PING (and the client's own PING, and QUIT) leaves now, not when the rest
     // of the batch of received lines has been handled: the server times the answer.
-    if (SendQueue::jumpsTheQueue(text) && socket)
+    if (SendQueue::jumpsTheQueue(text))
         socket->flush();
     // A QUIT typed by hand (on the raw page) ends the connection as asked, not as lost.
     if (text.startsWith(QLatin1String("QUIT"), Qt::CaseInsensitive) && (text.size() == 4 || text.at(4) == u' '))

@@ -5,6 +5,7 @@
 #include "chat/TranscriptLinks.h"
 #include "chat/TranscriptSearch.h"
 #include "chat/TranscriptSelection.h"
+#include "support/TranscriptLines.h"
 #include "themes/Theme.h"
 #include "ui/ChatTextView.h"
 
@@ -14,14 +15,6 @@
 using namespace halyx;
 
 namespace {
-
-Theme testTheme()
-{
-    Theme theme = Theme::statusChatView();
-    for (KindLook &look : theme.kinds)
-        look.fontName = QStringLiteral("DejaVu Sans");
-    return theme;
-}
 
 enum class LineShape { Chat, LongRecords, OtherLetters, EmptyLines };
 
@@ -147,7 +140,7 @@ void PackedTranscriptTest::readersSeeTheSameAfterPacking()
     QFETCH(LineShape, shape);
     QFETCH(int, limit);
 
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     transcript.setLineLimit(limit);
     transcript.setTextEdges(0, 800);
     // With a limit, half the lines first, packed, then the rest: the limit then drops packed blocks.
@@ -175,7 +168,7 @@ void PackedTranscriptTest::readersSeeTheSameAfterPacking()
     transcript.setTextEdges(0, 800);
     QCOMPARE(snapshot(transcript), wide);
     // A new theme measures every word again from the packed records.
-    transcript.setTheme(testTheme());
+    transcript.setTheme(test::dejaVuTheme());
     QCOMPARE(snapshot(transcript), wide);
     if (limit > 0)
         QVERIFY(transcript.lineCount() <= limit);
@@ -185,7 +178,7 @@ void PackedTranscriptTest::readersSeeTheSameAfterPacking()
 
 void PackedTranscriptTest::packingIsTakenFromTheEventLoop()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     transcript.setTextEdges(0, 800);
     addLines(transcript, 3000, LineShape::Chat);
     const Snapshot before = snapshot(transcript);
@@ -197,7 +190,7 @@ void PackedTranscriptTest::packingIsTakenFromTheEventLoop()
 
 void PackedTranscriptTest::lineLimitFreesPackedBlocks()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     transcript.setTextEdges(0, 800);
     addLines(transcript, 6000, LineShape::Chat);
     transcript.waitForPacking();
@@ -216,7 +209,7 @@ void PackedTranscriptTest::lineLimitFreesPackedBlocks()
 
 void PackedTranscriptTest::viewKeepsDrawingWhileBlocksArePacked()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     ChatTextView view(transcript);
     view.resize(600, 400);
     view.show();

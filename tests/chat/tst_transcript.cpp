@@ -1,5 +1,6 @@
 // The transcript's words: formatting codes, the word cut, measuring and layout.
 #include "chat/Transcript.h"
+#include "support/TranscriptLines.h"
 #include "themes/Theme.h"
 
 #include <QFontMetrics>
@@ -17,14 +18,6 @@ const QString C = QStringLiteral("\x03");
 const QString O = QStringLiteral("\x0f");
 const QString R = QStringLiteral("\x16");
 const QString U = QStringLiteral("\x1f");
-
-Theme testTheme()
-{
-    Theme theme = Theme::statusChatView();
-    for (KindLook &look : theme.kinds)
-        look.fontName = QStringLiteral("DejaVu Sans");
-    return theme;
-}
 
 QString colourName(quint8 ref)
 {
@@ -133,7 +126,7 @@ void TranscriptTest::formattingCodes()
 {
     QFETCH(QString, line);
     QFETCH(QStringList, words);
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     transcript.setTextEdges(0, 100000);
     transcript.addLine(LineKind::Other, line);
     QCOMPARE(wordsOf(transcript), words);
@@ -159,7 +152,7 @@ void TranscriptTest::ignoredCodesAreRemovedWithoutEffect()
     QFETCH(QString, ignored);
     QFETCH(QString, line);
     QFETCH(QStringList, words);
-    Theme theme = testTheme();
+    Theme theme = test::dejaVuTheme();
     theme.ignored.textColour = ignored == QLatin1String("textColour");
     theme.ignored.backColour = ignored == QLatin1String("backColour");
     theme.ignored.bold = ignored == QLatin1String("bold");
@@ -173,7 +166,7 @@ void TranscriptTest::ignoredCodesAreRemovedWithoutEffect()
 
 void TranscriptTest::boldTogglesFromTheKindsBase()
 {
-    Theme theme = testTheme();
+    Theme theme = test::dejaVuTheme();
     theme.kind(LineKind::You).bold = true;
     Transcript transcript(theme);
     transcript.setTextEdges(0, 100000);
@@ -183,7 +176,7 @@ void TranscriptTest::boldTogglesFromTheKindsBase()
 
 void TranscriptTest::stylesLookUpTheThemesColours()
 {
-    Theme theme = testTheme();
+    Theme theme = test::dejaVuTheme();
     theme.backColour = 0x00FF00;                     // lime background
     theme.kind(LineKind::Server).colour = 0x0000FF; // red server text
     Transcript transcript(theme);
@@ -221,7 +214,7 @@ void TranscriptTest::asciiWidthsMatchTheFontEngine()
     QFETCH(QString, font);
     QFETCH(int, size);
     QFETCH(bool, bold);
-    Theme theme = testTheme();
+    Theme theme = test::dejaVuTheme();
     theme.kind(LineKind::Other) = {font, size, Colours::black, bold, false};
     Transcript transcript(theme);
     transcript.setTextEdges(0, 100000);
@@ -244,11 +237,11 @@ void TranscriptTest::asciiWidthsMatchTheFontEngine()
 
 void TranscriptTest::longRunsAreCutAtEightyPixels()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     transcript.setTextEdges(0, 100000);
     const QString run(120, QLatin1Char('m'));
     transcript.addLine(LineKind::Other, run + QStringLiteral(" end"));
-    const QFontMetrics metrics(testTheme().baseFont(LineKind::Other));
+    const QFontMetrics metrics(test::dejaVuTheme().baseFont(LineKind::Other));
     const QStringList texts = wordTexts(transcript);
     QVERIFY(texts.size() > 2);
     QCOMPARE(texts.join(QString()), run + QStringLiteral(" end"));
@@ -264,7 +257,7 @@ void TranscriptTest::longRunsAreCutAtEightyPixels()
 
 void TranscriptTest::cutsNeverSplitACharacter()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     transcript.setTextEdges(0, 100000);
     QString run;
     for (int i = 0; i < 40; ++i)
@@ -282,7 +275,7 @@ void TranscriptTest::cutsNeverSplitACharacter()
 
 void TranscriptTest::emptyLineMakesAnEmptyRow()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     transcript.setTextEdges(0, 500);
     transcript.addLine(LineKind::Other, QStringLiteral("one"));
     transcript.addLine(LineKind::Other, QString());
@@ -297,7 +290,7 @@ void TranscriptTest::emptyLineMakesAnEmptyRow()
 
 void TranscriptTest::linesStartRowsAtTheLeftEdge()
 {
-    Theme theme = testTheme();
+    Theme theme = test::dejaVuTheme();
     theme.kind(LineKind::Server).size = 14;
     Transcript transcript(theme);
     transcript.setTextEdges(7, 500);
@@ -323,7 +316,7 @@ void TranscriptTest::linesStartRowsAtTheLeftEdge()
 
 void TranscriptTest::wrappedRowsAreIndentedAndGreedy()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     const int left = 4;
     const int right = 150;
     transcript.setTextEdges(left, right);
@@ -347,12 +340,12 @@ void TranscriptTest::wrappedRowsAreIndentedAndGreedy()
 
 void TranscriptTest::trailingSpaceCountsTowardsTheWrap()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     transcript.setTextEdges(0, 100000);
     transcript.addLine(LineKind::Other, QStringLiteral("ab cd"));
     const int withSpace = transcript.word(0).width;
     const int second = transcript.word(1).width;
-    const QFontMetrics metrics(testTheme().baseFont(LineKind::Other));
+    const QFontMetrics metrics(test::dejaVuTheme().baseFont(LineKind::Other));
     QVERIFY(withSpace > metrics.horizontalAdvance(QStringLiteral("ab")));
     // Room for "ab" and "cd" but not for the space between them.
     transcript.setTextEdges(0, withSpace + second - 1);
@@ -363,7 +356,7 @@ void TranscriptTest::trailingSpaceCountsTowardsTheWrap()
 
 void TranscriptTest::changingEdgesLaysOutWithoutMeasuring()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     transcript.setTextEdges(0, 1000);
     for (int i = 0; i < 50; ++i)
         transcript.addLine(LineKind::Other, QStringLiteral("line %1 with some words to wrap around").arg(i));
@@ -382,7 +375,7 @@ void TranscriptTest::changingEdgesLaysOutWithoutMeasuring()
 
 void TranscriptTest::wordUnderAPoint()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     transcript.setTextEdges(5, 140);
     for (int i = 0; i < 20; ++i)
         transcript.addLine(LineKind::Other, QStringLiteral("word%1 and some more words here").arg(i));
@@ -401,12 +394,12 @@ void TranscriptTest::wordUnderAPoint()
 
 void TranscriptTest::newThemeMeasuresAgain()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     transcript.setTextEdges(0, 100000);
     transcript.addLine(LineKind::Other, QStringLiteral("measure me"));
     const int before = transcript.word(0).width;
     QSignalSpy themed(&transcript, &Transcript::themeChanged);
-    Theme bigger = testTheme();
+    Theme bigger = test::dejaVuTheme();
     bigger.kind(LineKind::Other).size = 20;
     transcript.setTheme(bigger);
     QCOMPARE(themed.count(), 1);
@@ -420,11 +413,11 @@ void TranscriptTest::newThemeMeasuresAgain()
 void TranscriptTest::transcriptsInOtherFontsMeasureApart()
 {
     const QString word = QStringLiteral("ab ");
-    Theme bigger = testTheme();
+    Theme bigger = test::dejaVuTheme();
     bigger.kind(LineKind::Other).size = 20;
-    Theme bold = testTheme();
+    Theme bold = test::dejaVuTheme();
     bold.kind(LineKind::Other).bold = true;
-    auto first = std::make_unique<Transcript>(testTheme());
+    auto first = std::make_unique<Transcript>(test::dejaVuTheme());
     Transcript large(bigger);
     Transcript heavy(bold);
     for (Transcript *each : {first.get(), &large, &heavy}) {
@@ -435,22 +428,22 @@ void TranscriptTest::transcriptsInOtherFontsMeasureApart()
         QFont font = theme.baseFont(LineKind::Other);
         return QFontMetrics(font).horizontalAdvance(word);
     };
-    QCOMPARE(first->word(0).width, advance(testTheme()));
+    QCOMPARE(first->word(0).width, advance(test::dejaVuTheme()));
     QCOMPARE(large.word(0).width, advance(bigger));
     QCOMPARE(heavy.word(0).width, advance(bold));
     QVERIFY(large.lineHeight(LineKind::Other) > first->lineHeight(LineKind::Other));
 
     first.reset();
-    Transcript again(testTheme());
+    Transcript again(test::dejaVuTheme());
     again.setTextEdges(0, 100000);
     again.addLine(LineKind::Other, word);
-    QCOMPARE(again.word(0).width, advance(testTheme()));
+    QCOMPARE(again.word(0).width, advance(test::dejaVuTheme()));
     QCOMPARE(large.word(0).width, advance(bigger));
 }
 
 void TranscriptTest::clearRemovesEverything()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     transcript.setTextEdges(0, 300);
     for (int i = 0; i < 3000; ++i)
         transcript.addLine(LineKind::Other, QStringLiteral("some text to fill the store %1").arg(i));
@@ -482,7 +475,7 @@ void TranscriptTest::lineLimitDropsTheOldestLines()
     QFETCH(int, limit);
     QFETCH(int, added);
     QFETCH(int, rightEdge);
-    Theme theme = testTheme();
+    Theme theme = test::dejaVuTheme();
     theme.kind(LineKind::Server).size = 15; // rows of two heights
     Transcript transcript(theme);
     transcript.setTextEdges(0, rightEdge);
@@ -544,7 +537,7 @@ void TranscriptTest::lineLimitDropsTheOldestLines()
 
 void TranscriptTest::loweringTheLimitDropsAtOnce()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     transcript.setTextEdges(0, 300);
     for (int n = 0; n < 5000; ++n)
         transcript.addLine(LineKind::Other, QStringLiteral("some text to fill the store %1").arg(n));

@@ -2,6 +2,7 @@
 // scrolling and resizing.
 #include "chat/Transcript.h"
 #include "chat/TranscriptViewport.h"
+#include "support/TranscriptLines.h"
 #include "themes/Theme.h"
 
 #include <QtTest>
@@ -9,14 +10,6 @@
 using namespace halyx;
 
 namespace {
-
-Theme testTheme()
-{
-    Theme theme = Theme::statusChatView();
-    for (KindLook &look : theme.kinds)
-        look.fontName = QStringLiteral("DejaVu Sans");
-    return theme;
-}
 
 void addLines(Transcript &transcript, TranscriptViewport &viewport, int count, const QString &prefix = QStringLiteral("line"))
 {
@@ -77,7 +70,7 @@ void TranscriptViewportTest::marginsAreThousandths()
     QFETCH(Margins, margins);
     QFETCH(QSize, size);
     QFETCH(QRect, area);
-    Theme theme = testTheme();
+    Theme theme = test::dejaVuTheme();
     theme.margins = margins;
     Transcript transcript(theme);
     TranscriptViewport viewport(transcript);
@@ -89,7 +82,7 @@ void TranscriptViewportTest::marginsAreThousandths()
 
 void TranscriptViewportTest::scrollBarShowsOnlyWhenRowsDontFit()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     TranscriptViewport viewport(transcript);
     viewport.resize(QSize(400, 200));
     const int fullRight = viewport.textArea().right();
@@ -116,7 +109,7 @@ void TranscriptViewportTest::scrollBarShowsOnlyWhenRowsDontFit()
 
 void TranscriptViewportTest::followsTheNewestLine()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     TranscriptViewport viewport(transcript);
     viewport.resize(QSize(300, 150));
     addLines(transcript, viewport, 60);
@@ -131,7 +124,7 @@ void TranscriptViewportTest::followsTheNewestLine()
 
 void TranscriptViewportTest::scrolledUpViewStaysPut()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     TranscriptViewport viewport(transcript);
     viewport.resize(QSize(300, 150));
     addLines(transcript, viewport, 60);
@@ -149,7 +142,7 @@ void TranscriptViewportTest::scrolledUpViewStaysPut()
 
 void TranscriptViewportTest::scrollingToTheEndFollowsAgain()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     TranscriptViewport viewport(transcript);
     viewport.resize(QSize(300, 150));
     addLines(transcript, viewport, 60);
@@ -163,7 +156,7 @@ void TranscriptViewportTest::scrollingToTheEndFollowsAgain()
 
 void TranscriptViewportTest::scrollingIsLimitedToAFullLastPage()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     TranscriptViewport viewport(transcript);
     viewport.resize(QSize(300, 150));
     addLines(transcript, viewport, 60);
@@ -179,7 +172,7 @@ void TranscriptViewportTest::scrollingIsLimitedToAFullLastPage()
 // Scrolling to the top of a long transcript in one step must work however far away it is.
 void TranscriptViewportTest::farScrollsFindTheirRow()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     TranscriptViewport viewport(transcript);
     viewport.resize(QSize(300, 150));
     for (int i = 0; i < 6000; ++i)
@@ -205,7 +198,7 @@ void TranscriptViewportTest::resizeKeepsTheLastVisibleWordAtTheBottom_data()
 void TranscriptViewportTest::resizeKeepsTheLastVisibleWordAtTheBottom()
 {
     QFETCH(QSize, newSize);
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     TranscriptViewport viewport(transcript);
     viewport.resize(QSize(300, 150));
     addLines(transcript, viewport, 80);
@@ -223,7 +216,7 @@ void TranscriptViewportTest::resizeKeepsTheLastVisibleWordAtTheBottom()
 
 void TranscriptViewportTest::resizeWhileFollowingShowsTheNewest()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     TranscriptViewport viewport(transcript);
     viewport.resize(QSize(300, 150));
     addLines(transcript, viewport, 80);
@@ -234,7 +227,7 @@ void TranscriptViewportTest::resizeWhileFollowingShowsTheNewest()
 
 void TranscriptViewportTest::droppedLinesKeepTheSameLinesInSight()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     TranscriptViewport viewport(transcript);
     viewport.resize(QSize(300, 150));
     QObject::connect(&transcript, &Transcript::linesDropped,
@@ -268,7 +261,7 @@ void TranscriptViewportTest::droppedLinesKeepTheSameLinesInSight()
 
 void TranscriptViewportTest::resetFollowsAndHidesTheBar()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     TranscriptViewport viewport(transcript);
     viewport.resize(QSize(300, 150));
     addLines(transcript, viewport, 80);
@@ -284,7 +277,7 @@ void TranscriptViewportTest::resetFollowsAndHidesTheBar()
 
 void TranscriptViewportTest::tinyAreaStillShowsOneRow()
 {
-    Transcript transcript(testTheme());
+    Transcript transcript(test::dejaVuTheme());
     TranscriptViewport viewport(transcript);
     viewport.resize(QSize(300, 6));
     addLines(transcript, viewport, 5);

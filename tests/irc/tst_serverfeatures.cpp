@@ -155,7 +155,7 @@ void TestServerFeatures::resetForgetsTheServer()
     f.reset();
     QVERIFY(!f.isChannel("&c"));
     QVERIFY(!f.takesArgument('h', true));
-    QCOMPARE(f.splitName("%x").nick, QStringLiteral("%x"));
+    QCOMPARE(f.splitName(u"%x").nick, QStringLiteral("%x"));
 }
 
 void TestServerFeatures::caseMapping_data()

@@ -15,4 +15,12 @@ QStringList transcriptLines(const Transcript &transcript)
     return lines;
 }
 
+Theme dejaVuTheme()
+{
+    Theme theme = Theme::statusChatView();
+    for (KindLook &look : theme.kinds)
+        look.fontName = QStringLiteral("DejaVu Sans");
+    return theme;
+}
+
 } // namespace halyx::test
