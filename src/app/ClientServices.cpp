@@ -18,6 +18,11 @@ bool ClientServices::sendAutomaticLine(const QString &line)
     return client.connection().sendAutomaticLine(line);
 }
 
+bool ClientServices::sendBackgroundLine(const QString &line)
+{
+    return client.connection().sendAutomaticLine(line, LineOrigin::Background);
+}
+
 void ClientServices::statusOutput(const QString &text)
 {
     client.statusLog().add(text);

@@ -15,6 +15,7 @@ public:
 
     bool sendLine(const QString &line) override;
     bool sendAutomaticLine(const QString &line) override;
+    bool sendBackgroundLine(const QString &line) override;
     void statusOutput(const QString &text) override;
     void raiseEvent(ChatWindow *window, const QString &name, const QStringList &arguments) override;
     QString ownNickname() const override;

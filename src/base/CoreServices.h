@@ -21,6 +21,9 @@ public:
     // never waits in front of the user's own lines and is the first dropped when the server
     // stops taking lines.
     virtual bool sendAutomaticLine(const QString &line) { return sendLine(line); }
+    // A query the client makes for itself (a channel's modes on joining): it waits behind the
+    // answers to other users as well, and is dropped before them.
+    virtual bool sendBackgroundLine(const QString &line) { return sendAutomaticLine(line); }
     virtual void statusOutput(const QString &text) = 0;
     virtual void raiseEvent(ChatWindow *window, const QString &name, const QStringList &arguments) = 0;
     virtual QString ownNickname() const = 0;
@@ -36,6 +39,7 @@ public:
 
     bool sendLine(const QString &line) override { return core.sendLine(line); }
     bool sendAutomaticLine(const QString &line) override { return core.sendAutomaticLine(line); }
+    bool sendBackgroundLine(const QString &line) override { return core.sendBackgroundLine(line); }
     void statusOutput(const QString &text) override { core.statusOutput(text); }
     void raiseEvent(ChatWindow *window, const QString &name, const QStringList &arguments) override
     {

@@ -110,9 +110,9 @@ void Dispatcher::onJoin(const Message &m)
         status(QStringLiteral("Joined %1").arg(channel));
         raise(nullptr, EventNames::youJoining, {channel});
         // The reply (324) comes back as a mode report and sets the window's mode fields. The
-        // client asks on its own, so after joining hundreds of channels the user's own lines
-        // don't wait behind hundreds of paced queries.
-        parts.host.sendAutomaticLine(OutgoingLines::mode(channel));
+        // client asks for itself, so after joining hundreds of channels neither the user's own
+        // lines nor the answers to other users wait behind hundreds of paced queries.
+        parts.host.sendBackgroundLine(OutgoingLines::mode(channel));
         return;
     }
     ChatWindow *window = parts.windows.findChannel(channel);

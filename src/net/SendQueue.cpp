@@ -90,13 +90,14 @@ void SendQueue::writeOutsidePace(const QString &line)
 bool SendQueue::send(const QString &line, LineOrigin origin)
 {
     const qint64 at = now();
-    const bool nothingAhead = ownLines.empty() && (origin == LineOrigin::Own || automaticLines.empty());
     if (jumpsTheQueue(line)) {
         // Outside the pace: a server that asks often (a PING every few lines) would otherwise
         // run up a debt that keeps every other line waiting for good.
         writeOutsidePace(line);
         return true;
     }
+    const bool nothingAhead = std::all_of(lanes.begin(), lanes.begin() + size_t(origin) + 1,
+                                          [](const std::deque<QString> &lines) { return lines.empty(); });
     if (nothingAhead && mayWriteNow(at)) {
         write(line, at);
         return true;
@@ -109,41 +110,51 @@ bool SendQueue::send(const QString &line, LineOrigin origin)
             ++automaticDrops;
         return false;
     }
-    (origin == LineOrigin::Own ? ownLines : automaticLines).push_back(line);
+    lane(origin).push_back(line);
     queuedBytes += bytes;
     watchForStall();
     arm(at);
     return true;
 }
 
+qsizetype SendQueue::waiting() const
+{
+    qsizetype count = 0;
+    for (const std::deque<QString> &lines : lanes)
+        count += qsizetype(lines.size());
+    return count;
+}
+
 bool SendQueue::makeRoom(qsizetype bytes, LineOrigin origin)
 {
-    if (queuedBytes + bytes <= capacity)
-        return true;
-    if (origin == LineOrigin::Automatic)
-        return false;
-    // The user's own line is worth more than any automatic answer; the oldest answers go first.
-    while (!automaticLines.empty() && queuedBytes + bytes > capacity) {
-        queuedBytes -= sizeOf(automaticLines.front());
-        automaticLines.pop_front();
-        ++automaticDrops;
+    // A line is worth more than any waiting line of a less urgent origin: the least urgent and,
+    // among those, the oldest go first. The user's own lines are never dropped for room.
+    for (size_t index = lanes.size() - 1; index > size_t(origin) && queuedBytes + bytes > capacity; --index) {
+        std::deque<QString> &lines = lanes[index];
+        while (!lines.empty() && queuedBytes + bytes > capacity) {
+            queuedBytes -= sizeOf(lines.front());
+            lines.pop_front();
+            ++automaticDrops;
+        }
     }
     return queuedBytes + bytes <= capacity;
 }
 
-std::deque<QString> &SendQueue::nextLines()
+std::deque<QString> *SendQueue::nextLines()
 {
-    return ownLines.empty() ? automaticLines : ownLines;
+    for (std::deque<QString> &lines : lanes)
+        if (!lines.empty())
+            return &lines;
+    return nullptr;
 }
 
 void SendQueue::sendDue()
 {
     const qint64 at = now();
     // The writer may end the connection and clear the queue under us.
-    while (waiting() > 0 && mayWriteNow(at)) {
-        std::deque<QString> &lines = nextLines();
-        const QString line = lines.front();
-        lines.pop_front();
+    for (std::deque<QString> *lines = nextLines(); lines && mayWriteNow(at); lines = nextLines()) {
+        const QString line = lines->front();
+        lines->pop_front();
         queuedBytes -= sizeOf(line);
         write(line, at);
     }
@@ -159,11 +170,12 @@ void SendQueue::socketTookBytes()
 QStringList SendQueue::clear()
 {
     QStringList unsent;
-    unsent.reserve(qsizetype(ownLines.size()));
-    for (const QString &line : ownLines)
+    const std::deque<QString> &own = lane(LineOrigin::Own);
+    unsent.reserve(qsizetype(own.size()));
+    for (const QString &line : own)
         unsent << line;
-    ownLines.clear();
-    automaticLines.clear();
+    for (std::deque<QString> &lines : lanes)
+        lines.clear();
     queuedBytes = 0;
     timer.stop();
     stallTimer.stop();

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <array>
 #include <deque>
 #include <functional>
 
@@ -23,10 +24,12 @@ struct SendPacing
     bool isPaced() const { return burstLines > 0 && intervalMs > 0; }
 };
 
-// Who a line is for: the user's own lines (typed, pasted, from the user's scripts and buttons)
-// or what the client answers on its own to other users (CTCP replies). Automatic lines leave
-// after the user's own and are the first to go when the queue is full.
-enum class LineOrigin { Own, Automatic };
+// Who a line is for, most urgent first: the user's own lines (typed, pasted, from the user's
+// scripts and buttons), what the client answers on its own to other users (CTCP replies), and
+// queries the client makes for itself (a channel's modes on joining). A line leaves after every
+// line of a more urgent origin, and the least urgent lines are the first to go when the queue
+// is full, so joining hundreds of channels never holds up an answer to a friend's PING.
+enum class LineOrigin { Own, Automatic, Background };
 
 // The outgoing lines of the server connection, paced so a long paste or a chatty script never
 // gets the user thrown off. Each line sent adds one interval to a debt that pays itself off as
@@ -65,14 +68,14 @@ public:
     void setStallTimeout(int ms);
     int stallTimeout() const { return stallTimeoutMs; }
 
-    // Sends the line now when the pacing and the socket allow, else queues it: the user's own
-    // lines behind the user's own, automatic ones behind everything. Returns false when the line
-    // was not taken (no room; refused() says so for the user's own lines).
+    // Sends the line now when the pacing and the socket allow, else queues it behind the lines of
+    // its own and more urgent origins. Returns false when the line was not taken (no room;
+    // refused() says so for the user's own lines).
     bool send(const QString &line, LineOrigin origin = LineOrigin::Own);
     // Lines still waiting.
-    qsizetype waiting() const { return qsizetype(ownLines.size() + automaticLines.size()); }
+    qsizetype waiting() const;
     qsizetype waitingBytes() const { return queuedBytes; }
-    // Automatic lines dropped for want of room since the queue was made.
+    // Automatic and background lines dropped for want of room since the queue was made.
     qint64 droppedAutomatic() const { return automaticDrops; }
     // Forgets what waits (the connection ended) and returns the user's own lines among it, so
     // the caller can say which were never sent.
@@ -108,7 +111,8 @@ private:
     void writeOutsidePace(const QString &line);
     void arm(qint64 now);
     bool makeRoom(qsizetype bytes, LineOrigin origin);
-    std::deque<QString> &nextLines();
+    std::deque<QString> &lane(LineOrigin origin) { return lanes[size_t(origin)]; }
+    std::deque<QString> *nextLines();
     void noteProgress();
     void watchForStall();
     void checkStall();
@@ -120,8 +124,8 @@ private:
     SendPacing pace;
     // When the debt of the lines sent is paid off; never earlier than now when read.
     qint64 paidOffAt = 0;
-    std::deque<QString> ownLines;
-    std::deque<QString> automaticLines;
+    // One line of waiting lines per origin, most urgent first.
+    std::array<std::deque<QString>, 3> lanes;
     qsizetype queuedBytes = 0;
     qsizetype capacity = defaultCapacityBytes;
     qint64 automaticDrops = 0;

@@ -429,11 +429,11 @@ bool ServerConnection::sendLine(const QString &text)
     return true;
 }
 
-bool ServerConnection::sendAutomaticLine(const QString &text)
+bool ServerConnection::sendAutomaticLine(const QString &text, LineOrigin origin)
 {
     if (!isConnected() || !socket)
         return false;
-    return outgoing.send(text, LineOrigin::Automatic);
+    return outgoing.send(text, origin);
 }
 
 void ServerConnection::writeLine(const QString &text)

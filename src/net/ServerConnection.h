@@ -134,9 +134,9 @@ public:
     // The one way to send a line to the server. Does nothing unless connected. Lines leave
     // through the send queue, paced to stay within the server's flood limits.
     bool sendLine(const QString &text);
-    // An answer the client gives on its own (a CTCP reply): it leaves after the user's own lines
-    // and is dropped first when the queue is full.
-    bool sendAutomaticLine(const QString &text);
+    // A line the client sends on its own (a CTCP reply; a query for itself, of the background
+    // origin): it leaves after the user's own lines and is dropped first when the queue is full.
+    bool sendAutomaticLine(const QString &text, LineOrigin origin = LineOrigin::Automatic);
     SendQueue &sendQueue() { return outgoing; }
 
     void setShuttingDown(bool on) { shuttingDown = on; }

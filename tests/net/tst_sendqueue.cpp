@@ -198,6 +198,54 @@ private Q_SLOTS:
         QCOMPARE(rig.written.last(), QStringLiteral("NOTICE late :\x01PING 1\x01"));
     }
 
+    void queriesForItselfLeaveAfterAnswers()
+    {
+        Rig rig;
+        // A login that joined many channels: the burst goes, the rest of the queries wait.
+        for (int n = 1; n <= 6; ++n)
+            rig.queue.send(QStringLiteral("MODE #c%1").arg(n), LineOrigin::Background);
+        QCOMPARE(rig.written.size(), 3);
+        rig.queue.send(QStringLiteral("NOTICE p :\x01PING 1\x01"), LineOrigin::Automatic);
+        rig.queue.send(QStringLiteral("PRIVMSG #c :mine"));
+        rig.advance(1000);
+        QCOMPARE(rig.written.last(), QStringLiteral("PRIVMSG #c :mine"));
+        rig.advance(1000);
+        QCOMPARE(rig.written.last(), QStringLiteral("NOTICE p :\x01PING 1\x01"));
+        rig.advance(1000);
+        QCOMPARE(rig.written.last(), QStringLiteral("MODE #c4"));
+        // A query never overtakes an answer that waits.
+        rig.queue.send(QStringLiteral("NOTICE q :\x01VERSION x\x01"), LineOrigin::Automatic);
+        rig.queue.send(QStringLiteral("MODE #c7"), LineOrigin::Background);
+        rig.advance(60000);
+        rig.advance(60000);
+        QCOMPARE(rig.written.mid(rig.written.size() - 4),
+                 QStringList({QStringLiteral("NOTICE q :\x01VERSION x\x01"), QStringLiteral("MODE #c5"),
+                              QStringLiteral("MODE #c6"), QStringLiteral("MODE #c7")}));
+    }
+
+    void aFullQueueDropsQueriesBeforeAnswers()
+    {
+        Rig rig;
+        const QString query = QStringLiteral("MODE #channel");
+        const QString answer = QStringLiteral("NOTICE p :\x01PING 12\x01");
+        // Room for two answers, or two queries and not one more line.
+        QVERIFY(2 * SendQueue::sizeOf(query) + SendQueue::sizeOf(answer) > 2 * SendQueue::sizeOf(answer));
+        rig.queue.setCapacity(2 * SendQueue::sizeOf(answer));
+        rig.sendMany(3);
+        for (int n = 0; n < 2; ++n)
+            QVERIFY(rig.queue.send(query, LineOrigin::Background));
+        // Each answer pushes out the oldest query and is taken.
+        QVERIFY(rig.queue.send(answer, LineOrigin::Automatic));
+        QCOMPARE(rig.queue.droppedAutomatic(), 1);
+        QVERIFY(rig.queue.send(answer, LineOrigin::Automatic));
+        QCOMPARE(rig.queue.droppedAutomatic(), 2);
+        // A query finds no room behind more urgent lines.
+        QVERIFY(!rig.queue.send(query, LineOrigin::Background));
+        QCOMPARE(rig.queue.droppedAutomatic(), 3);
+        rig.advance(60000);
+        QCOMPARE(rig.written.mid(3), QStringList({answer, answer}));
+    }
+
     void aFullQueueDropsAnswersFirst()
     {
         Rig rig;

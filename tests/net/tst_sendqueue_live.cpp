@@ -153,6 +153,30 @@ private Q_SLOTS:
         QVERIFY2(sent.indexOf("PRIVMSG bob :mine") < sent.indexOf(firstAutomatic), sent.constData());
     }
 
+    void answersGoBeforeTheJoinBurstsQueries()
+    {
+        FakeServer fake;
+        QVERIFY(fake.listen());
+        ClientFixture own;
+        own.usePacing(stalled);
+        own.setServer(QStringLiteral("127.0.0.1"), QString::number(fake.port()));
+        own.start();
+        QVERIFY(fake.acceptAndLogIn(own));
+        QTRY_VERIFY_WITH_TIMEOUT(own.client().connection().state() == ConnectionState::LoggedIn, waitMs);
+        QByteArray joins;
+        for (int n = 0; n < 30; ++n)
+            joins += ":Halyx!u@h JOIN #c" + QByteArray::number(n) + "\r\n";
+        fake.send(joins + ":p1!u@one PRIVMSG Halyx :\x01PING 1700000001\x01\r\n");
+        QVERIFY(fake.roundTrip("handled"));
+        own.client().connection().sendQueue().setPacing(SendPacing::unpaced());
+        QTRY_VERIFY_WITH_TIMEOUT(fake.clientSent("MODE #c29"), waitMs);
+        const QByteArray &sent = fake.received();
+        const qsizetype answer = sent.indexOf("NOTICE p1 :\x01PING 1700000001\x01\r\n");
+        QVERIFY2(answer >= 0 && answer < sent.indexOf("MODE #c29\r\n"), sent.constData());
+        // Only what the burst let through before the answer came went ahead of it.
+        QVERIFY2(answer < sent.indexOf("MODE #c10\r\n"), sent.constData());
+    }
+
     void aServerThatStopsReadingIsLostWithinBounds()
     {
         FakeServer fake;
