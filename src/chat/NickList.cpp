@@ -1,7 +1,6 @@
 #include "chat/NickList.h"
 
 #include <cstdint>
-#include <numeric>
 #include <vector>
 
 namespace halyx {
@@ -177,17 +176,35 @@ void NickList::regroup(const Place &place, NickGroup group)
 
 std::vector<NickList::Entry> NickList::sortedArriving()
 {
-    // Sorted as positions, so the sort moves integers, not entries; equal entries keep their
-    // order of arrival.
-    std::vector<std::uint32_t> order(unshownArriving.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
-        return EntryLess()(unshownArriving[a], unshownArriving[b]);
+    // Sorted as small keys with their positions, so the sort moves and compares a few integers,
+    // not entries; equal entries keep their order of arrival.
+    struct Key
+    {
+        NickGroup group;
+        std::uint32_t position;
+        std::array<quint64, 2> head;
+    };
+    std::vector<Key> order;
+    order.reserve(unshownArriving.size());
+    for (std::size_t position = 0; position < unshownArriving.size(); ++position) {
+        const Entry &entry = unshownArriving[position];
+        order.push_back({entry.group, std::uint32_t(position), entry.head});
+    }
+    std::sort(order.begin(), order.end(), [this](const Key &a, const Key &b) {
+        if (a.group != b.group)
+            return a.group < b.group;
+        if (a.head != b.head)
+            return a.head < b.head;
+        const Entry &left = unshownArriving[a.position];
+        const Entry &right = unshownArriving[b.position];
+        if (EntryLess()(left, right))
+            return true;
+        return !EntryLess()(right, left) && a.position < b.position;
     });
     std::vector<Entry> sorted;
     sorted.reserve(order.size());
-    for (const std::uint32_t position : order)
-        sorted.push_back(std::move(unshownArriving[position]));
+    for (const Key &key : order)
+        sorted.push_back(std::move(unshownArriving[key.position]));
     unshownArriving.clear();
     return sorted;
 }
