@@ -41,7 +41,11 @@ settings=$(mktemp -d -t halyx-ini.XXXXXX)
 trap 'rm -rf "$harness" "$settings"' EXIT
 cp "$PEER_BENCH/run_peer.sh" "$PEER_BENCH/nullclient.py" "$harness/"
 cp "$root/bench/real/fakeircd.py" "$harness/fakeircd.py"
-printf '[USER]\r\nnicks=benchnick,\r\nlastnick=benchnick\r\n' > "$settings/halyx.ini"
+# The window as hexchat's (1200x760: without a window manager a maximised window keeps its
+# small default size), and #bench asked for by the link, so the chat the server puts the client
+# in is the one shown, with its nick list, as for the other clients.
+printf '[USER]\r\nnicks=benchnick,\r\nlastnick=benchnick\r\n[MISC]\r\nwinstate=0\r\nwinx=0\r\nwiny=0\r\nwinwidth=1200\r\nwinheight=760\r\n' \
+    > "$settings/halyx.ini"
 
 run_test() {  # run_test PEER TEST CHANNELS REP
     local peer=$1 test=$2 channels=$3 rep=$4 label=$2
@@ -50,7 +54,7 @@ run_test() {  # run_test PEER TEST CHANNELS REP
                   BURST_CHANNELS="$channels")
     if [ "$peer" = halyxirc ]; then
         env+=(CLIENT_NAME=halyxirc
-              CLIENT_CMD="sh -c \"cp -r $settings/. {dir}/ && exec $HALYXIRC --folder {dir} irc://127.0.0.1:{port}/\"")
+              CLIENT_CMD="sh -c \"cp -r $settings/. {dir}/ && exec $HALYXIRC --folder {dir} irc://127.0.0.1:{port}/bench\"")
         peer=custom
     fi
     env "${env[@]}" bash "$harness/run_peer.sh" "$peer" "$test" >/dev/null 2>>"$RESULTS/harness.log" || true

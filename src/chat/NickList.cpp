@@ -1,5 +1,6 @@
 #include "chat/NickList.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace halyx {
@@ -7,6 +8,9 @@ namespace halyx {
 NickList::NickList(QObject *parent)
     : QAbstractListModel(parent)
 {
+    showTimer.setSingleShot(true);
+    showTimer.setInterval(33);
+    connect(&showTimer, &QTimer::timeout, this, &NickList::showGathered);
 }
 
 QString NickList::prefix(NickGroup group)
@@ -24,13 +28,12 @@ const NickList::Entry *NickList::find(const QString &nick) const
     const auto place = placeByIdentity.constFind(identity(nick));
     if (place == placeByIdentity.cend())
         return nullptr;
-    const auto found = entries.find(Entry{place->group, place->folded, QString()});
-    return found == entries.end() ? nullptr : &*found;
+    return entries.find(Entry{place->group, place->folded, QString()});
 }
 
 void NickList::insertEntry(const Entry &entry, bool notify)
 {
-    const int row = int(entries.order_of_key(entry));
+    const int row = int(entries.rankOf(entry));
     if (notify)
         beginInsertRows(QModelIndex(), row, row);
     entries.insert(entry);
@@ -41,7 +44,7 @@ void NickList::insertEntry(const Entry &entry, bool notify)
 
 void NickList::eraseEntry(const Entry &entry, bool notify)
 {
-    const int row = int(entries.order_of_key(entry));
+    const int row = int(entries.rankOf(entry));
     if (notify)
         beginRemoveRows(QModelIndex(), row, row);
     placeByIdentity.remove(identity(entry.nick));
@@ -99,7 +102,15 @@ void NickList::addMany(const QList<QPair<NickGroup, QString>> &members)
 
 void NickList::addManyRanked(const std::vector<RankedMember> &members)
 {
-    addBatch(members, true);
+    gather(members, true);
+    // A long reply still shows its members as it goes, about thirty times a second.
+    if (!unshownArriving.empty() && !showTimer.isActive())
+        showTimer.start();
+}
+
+void NickList::namesEnded()
+{
+    showGathered();
 }
 
 void NickList::addBatch(const std::vector<RankedMember> &members, bool withRanks)
@@ -112,31 +123,28 @@ void NickList::addBatch(const std::vector<RankedMember> &members, bool withRanks
             setRanks(members.front().nick, members.front().ranks);
         return;
     }
-    // Into an empty list the members go as one insertion; else they land all over the list, and
-    // one reset tells a view less than an insertion per member.
-    const bool wasEmpty = entries.empty();
-    if (!wasEmpty)
-        beginResetModel();
-    const qsizetype total = qsizetype(entries.size() + members.size());
+    gather(members, withRanks);
+    showGathered();
+}
+
+void NickList::gather(const std::vector<RankedMember> &members, bool withRanks)
+{
+    const qsizetype total = qsizetype(entries.size() + unshownArriving.size() + members.size());
     if (placeByIdentity.capacity() < total)
         placeByIdentity.reserve(total);
-    Tree fresh;
-    Tree &target = wasEmpty ? fresh : entries;
     for (const auto &[group, nick, ranks] : members) {
         if (nick.isEmpty())
             continue;
         Keys keys = keysOf(nick);
-        const auto known = placeByIdentity.find(keys.identity);
-        if (known != placeByIdentity.end()) {
-            // Already listed: only the group changes.
-            const auto found = target.find(Entry{known->group, known->folded, QString()});
-            const Entry kept{group, known->folded, found->nick};
-            target.erase(found);
-            target.insert(kept);
-            known->group = group;
-        } else {
-            target.insert(Entry{group, keys.folded, nick});
-            placeByIdentity.insert(keys.identity, Place{group, keys.folded});
+        // One look-up finds a listed member or makes room for a new one.
+        Place &place = placeByIdentity[keys.identity];
+        if (place.folded.isNull()) {
+            place = Place{group, keys.folded, qsizetype(unshownArriving.size())};
+            unshownArriving.push_back(Entry{group, std::move(keys.folded), nick});
+        } else if (place.group != group) {
+            // Already listed: only the group changes (the latest when a reply names it twice).
+            regroup(place, group);
+            place.group = group;
         }
         if (withRanks) {
             if (!ranks.isEmpty())
@@ -145,14 +153,89 @@ void NickList::addBatch(const std::vector<RankedMember> &members, bool withRanks
                 ranksByIdentity.remove(keys.identity);
         }
     }
-    if (wasEmpty) {
-        if (fresh.empty())
+}
+
+void NickList::regroup(const Place &place, NickGroup group)
+{
+    // A member gathered and not yet shown takes the group where it waits.
+    if (place.arriving >= 0 && std::size_t(place.arriving) < unshownArriving.size()) {
+        Entry &waiting = unshownArriving[std::size_t(place.arriving)];
+        if (waiting.group == place.group && waiting.folded == place.folded) {
+            waiting.group = group;
             return;
-        beginInsertRows(QModelIndex(), 0, int(fresh.size()) - 1);
-        entries.swap(fresh);
+        }
+    }
+    for (auto &[entry, newGroup] : unshownRegroups)
+        if (newGroup == place.group && entry.folded == place.folded) {
+            newGroup = group;
+            return;
+        }
+    if (const Entry *listed = entries.find(Entry{place.group, place.folded, QString()}))
+        unshownRegroups.emplace_back(*listed, group);
+}
+
+std::vector<NickList::Entry> NickList::sortedArriving()
+{
+    // Sorted as small keys with their positions, so the sort moves and compares a few integers,
+    // not entries; equal entries keep their order of arrival.
+    struct Key
+    {
+        NickGroup group;
+        std::uint32_t position;
+        std::array<quint64, 2> head;
+    };
+    std::vector<Key> order;
+    order.reserve(unshownArriving.size());
+    for (std::size_t position = 0; position < unshownArriving.size(); ++position) {
+        const Entry &entry = unshownArriving[position];
+        order.push_back({entry.group, std::uint32_t(position), entry.head});
+    }
+    std::sort(order.begin(), order.end(), [this](const Key &a, const Key &b) {
+        if (a.group != b.group)
+            return a.group < b.group;
+        if (a.head != b.head)
+            return a.head < b.head;
+        const Entry &left = unshownArriving[a.position];
+        const Entry &right = unshownArriving[b.position];
+        if (EntryLess()(left, right))
+            return true;
+        return !EntryLess()(right, left) && a.position < b.position;
+    });
+    std::vector<Entry> sorted;
+    sorted.reserve(order.size());
+    for (const Key &key : order)
+        sorted.push_back(std::move(unshownArriving[key.position]));
+    unshownArriving.clear();
+    return sorted;
+}
+
+void NickList::showGathered()
+{
+    showTimer.stop();
+    if (unshownArriving.empty() && unshownRegroups.empty())
+        return;
+    std::vector<Entry> arriving = sortedArriving();
+    std::vector<std::pair<Entry, NickGroup>> regrouped = std::move(unshownRegroups);
+    unshownRegroups.clear();
+    if (entries.empty() && regrouped.empty()) {
+        // Into an empty list the members go as one insertion. Two nicks the server tells apart
+        // may still sort as one; the list keeps the first.
+        arriving.erase(std::unique(arriving.begin(), arriving.end(),
+                                   [](const Entry &a, const Entry &b) { return !EntryLess()(a, b); }),
+                       arriving.end());
+        beginInsertRows(QModelIndex(), 0, int(arriving.size()) - 1);
+        entries.assignSorted(std::move(arriving));
         endInsertRows();
         return;
     }
+    // Else they land all over the list, and one reset tells a view less than an insertion per member.
+    beginResetModel();
+    for (auto &[entry, group] : regrouped) {
+        entries.erase(entry);
+        entry.group = group;
+        entries.insert(std::move(entry));
+    }
+    entries.insertSorted(std::move(arriving));
     endResetModel();
 }
 
@@ -160,10 +243,12 @@ void NickList::setCaseMapping(CaseMapping caseMapping)
 {
     if (caseMapping == mapping)
         return;
+    showGathered();
     QHash<QString, QString> ranksByNick;
-    for (const Entry &entry : entries)
+    entries.forEach([&](const Entry &entry) {
         if (const QString ranks = ranksOf(entry.nick); !ranks.isEmpty())
             ranksByNick.insert(entry.nick, ranks);
+    });
     mapping = caseMapping;
     placeByIdentity.clear();
     ranksByIdentity.clear();
@@ -171,15 +256,15 @@ void NickList::setCaseMapping(CaseMapping caseMapping)
         ranksByIdentity.insert(identity(it.key()), it.value());
     // Two nicks that differed only under the old mapping are one member now: the first stays.
     std::vector<Entry> repeated;
-    for (const Entry &entry : entries) {
+    entries.forEach([&](const Entry &entry) {
         const QString id = identity(entry.nick);
         if (placeByIdentity.contains(id))
             repeated.push_back(entry);
         else
             placeByIdentity.insert(id, Place{entry.group, entry.folded});
-    }
+    });
     for (const Entry &entry : repeated) {
-        const int row = int(entries.order_of_key(entry));
+        const int row = int(entries.rankOf(entry));
         beginRemoveRows(QModelIndex(), row, row);
         entries.erase(entry);
         endRemoveRows();
@@ -188,6 +273,7 @@ void NickList::setCaseMapping(CaseMapping caseMapping)
 
 bool NickList::remove(const QString &nick)
 {
+    showGathered();
     const Entry *entry = find(nick);
     if (!entry)
         return false;
@@ -208,6 +294,7 @@ void NickList::setRanks(const QString &nick, const QString &ranks)
 
 bool NickList::setGroup(const QString &nick, NickGroup group)
 {
+    showGathered();
     const Entry *entry = find(nick);
     if (!entry)
         return false;
@@ -221,6 +308,7 @@ bool NickList::setGroup(const QString &nick, NickGroup group)
 
 bool NickList::rename(const QString &oldNick, const QString &newNick)
 {
+    showGathered();
     const Entry *entry = find(oldNick);
     if (!entry || newNick.isEmpty())
         return false;
@@ -237,6 +325,9 @@ bool NickList::rename(const QString &oldNick, const QString &newNick)
 
 void NickList::clear()
 {
+    showTimer.stop();
+    unshownArriving.clear();
+    unshownRegroups.clear();
     beginResetModel();
     entries.clear();
     placeByIdentity.clear();
@@ -258,21 +349,21 @@ NickGroup NickList::groupOf(const QString &nick) const
 int NickList::rowOf(const QString &nick) const
 {
     const Entry *entry = find(nick);
-    return entry ? int(entries.order_of_key(*entry)) : -1;
+    return entry ? int(entries.rankOf(*entry)) : -1;
 }
 
 QString NickList::nickAt(int row) const
 {
     if (row < 0 || row >= count())
         return {};
-    return entries.find_by_order(std::size_t(row))->nick;
+    return entries.at(std::size_t(row)).nick;
 }
 
 NickGroup NickList::groupAt(int row) const
 {
     if (row < 0 || row >= count())
         return NickGroup::Other;
-    return entries.find_by_order(std::size_t(row))->group;
+    return entries.at(std::size_t(row)).group;
 }
 
 int NickList::rowCount(const QModelIndex &parent) const
@@ -284,7 +375,7 @@ QVariant NickList::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Entry &entry = *entries.find_by_order(std::size_t(index.row()));
+    const Entry &entry = entries.at(std::size_t(index.row()));
     switch (role) {
     case Qt::DisplayRole: return prefix(entry.group) + entry.nick;
     case GroupRole: return int(entry.group);

@@ -134,7 +134,13 @@ void Numerics::buildTable()
         Q_EMIT channelListRefused();
     });
     route({NamesReply}, [this](const Message &m) { names(m); });
-    route({EndOfNames}, [&inquiry](const Message &m) { inquiry.namesEnd(m); });
+    route({EndOfNames}, [this, &inquiry](const Message &m) {
+        const QStringList f = m.parametersAfterTarget();
+        if (ChatWindow *window = f.isEmpty() ? nullptr : parts.windows.findChannel(f.constFirst()))
+            if (window->nickList())
+                window->nickList()->namesEnded();
+        inquiry.namesEnd(m);
+    });
     route({BanListEntry}, [&inquiry](const Message &m) { inquiry.banEntry(m); });
     route({EndOfBanList}, [&inquiry](const Message &m) { inquiry.banListEnd(m); });
     route({BannedFromChannel}, [this](const Message &m) { banned(m); });

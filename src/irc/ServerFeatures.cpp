@@ -142,15 +142,20 @@ PrefixedName ServerFeatures::splitName(QStringView entry) const
 {
     PrefixedName name;
     qsizetype i = 0;
-    while (i < entry.size() && isPrefix(entry.at(i))) {
+    for (; i < entry.size(); ++i) {
         const qsizetype rank = prefixChars.indexOf(entry.at(i));
-        if (rank < prefixModes.size())
-            name.ranks = withRank(name.ranks, prefixModes.at(rank), true);
+        if (rank < 0)
+            break;
+        if (rank < prefixModes.size()) {
+            const QChar mode = prefixModes.at(rank);
+            // The first rank of a name is the whole list; most names hold at most one.
+            name.ranks = name.ranks.isEmpty() && prefixModes.count(mode) == 1 ? QString(mode)
+                                                                                : withRank(name.ranks, mode, true);
+        }
         const NickGroup group = groupOfPrefix(entry.at(i));
         // The letters of the groups sort highest first, so the smaller one wins.
         if (char(group) < char(name.group))
             name.group = group;
-        ++i;
     }
     name.nick = entry.mid(i).toString();
     return name;

@@ -176,6 +176,8 @@ private Q_SLOTS:
         NickList batched;
         batched.setCaseMapping(mapping);
         QAbstractItemModelTester tester(&batched, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy inserted(&batched, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(&batched, &QAbstractItemModel::modelReset);
         NickList oneByOne;
         oneByOne.setCaseMapping(mapping);
         for (std::size_t first = 0; first < members.size(); first += std::size_t(batch)) {
@@ -186,6 +188,13 @@ private Q_SLOTS:
                 oneByOne.setRanks(member->nick, member->ranks);
             }
         }
+        // Known at once, shown in one step when the reply ends.
+        QCOMPARE(batched.count(), 0);
+        QVERIFY(batched.contains(members.back().nick));
+        QCOMPARE(batched.ranksOf(members.back().nick), oneByOne.ranksOf(members.back().nick));
+        batched.namesEnded();
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(reset.count(), 0);
         QVERIFY(batched.count() > 400);
         QCOMPARE(batched.count(), oneByOne.count());
         QCOMPARE(shown(batched), shown(oneByOne));
@@ -199,6 +208,82 @@ private Q_SLOTS:
             const auto before = std::make_pair(char(batched.groupAt(row - 1)), batched.nickAt(row - 1).toCaseFolded());
             const auto here = std::make_pair(char(batched.groupAt(row)), batched.nickAt(row).toCaseFolded());
             QVERIFY2(before < here, qPrintable(batched.nickAt(row)));
+        }
+    }
+
+    void aNamesReplyIsShownInOneStep()
+    {
+        // "@" operator, "+" voiced, else plain: one line of a NAMES reply.
+        const auto line = [](const QStringList &names) {
+            std::vector<NickList::RankedMember> members;
+            for (const QString &name : names) {
+                const QChar first = name.at(0);
+                const NickGroup group = first == u'@' ? NickGroup::Operator : first == u'+' ? NickGroup::Voiced : NickGroup::Other;
+                const bool ranked = group != NickGroup::Other;
+                members.push_back({group, ranked ? name.mid(1) : name, ranked ? QString(first == u'@' ? u'o' : u'v') : QString()});
+            }
+            return members;
+        };
+        {
+            // Into an empty list, a nick listed twice taking its later group: one insertion.
+            NickList list;
+            QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+            QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+            list.addManyRanked(line({QStringLiteral("@a"), QStringLiteral("b")}));
+            list.addManyRanked(line({QStringLiteral("+c"), QStringLiteral("A")}));
+            QCOMPARE(list.count(), 0);
+            QVERIFY(list.contains(QStringLiteral("c")));
+            QCOMPARE(list.groupOf(QStringLiteral("a")), NickGroup::Other);
+            QCOMPARE(list.ranksOf(QStringLiteral("a")), QString());
+            QCOMPARE(list.ranksOf(QStringLiteral("C")), QStringLiteral("v"));
+            list.namesEnded();
+            QCOMPARE(inserted.count(), 1);
+            QCOMPARE(shown(list), (QStringList{QStringLiteral("+c"), QStringLiteral("a"), QStringLiteral("b")}));
+            list.namesEnded(); // a second end changes nothing
+            QCOMPARE(inserted.count(), 1);
+        }
+        {
+            // A change in the middle of the reply shows what came so far first, and acts on it.
+            NickList list;
+            QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+            list.addManyRanked(line({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("w")}));
+            QVERIFY(list.setGroup(QStringLiteral("X"), NickGroup::Operator));
+            QCOMPARE(shown(list), (QStringList{QStringLiteral("@x"), QStringLiteral("w"), QStringLiteral("y")}));
+            QVERIFY(list.remove(QStringLiteral("w")));
+            list.addManyRanked(line({QStringLiteral("z"), QStringLiteral("+y")}));
+            QVERIFY(list.rename(QStringLiteral("z"), QStringLiteral("v")));
+            list.addManyRanked(line({QStringLiteral("u")}));
+            list.namesEnded();
+            QCOMPARE(shown(list), (QStringList{QStringLiteral("@x"), QStringLiteral("+y"), QStringLiteral("u"),
+                                              QStringLiteral("v")}));
+            for (int row = 0; row < list.count(); ++row)
+                QCOMPARE(list.rowOf(list.nickAt(row)), row);
+        }
+        {
+            // A reply for a channel already listed: one reset when it ends.
+            NickList list;
+            QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+            list.addMany({{NickGroup::Other, QStringLiteral("a")}, {NickGroup::Other, QStringLiteral("b")}});
+            QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+            list.addManyRanked(line({QStringLiteral("@a"), QStringLiteral("b"), QStringLiteral("c")}));
+            list.addManyRanked(line({QStringLiteral("+a")}));
+            QCOMPARE(shown(list), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+            QCOMPARE(list.groupOf(QStringLiteral("a")), NickGroup::Voiced);
+            list.namesEnded();
+            QCOMPARE(reset.count(), 1);
+            QCOMPARE(shown(list), (QStringList{QStringLiteral("+a"), QStringLiteral("b"), QStringLiteral("c")}));
+            // Cleared with a reply under way: nothing of it comes back.
+            list.addManyRanked(line({QStringLiteral("d")}));
+            list.clear();
+            list.namesEnded();
+            QCOMPARE(list.count(), 0);
+            QVERIFY(!list.contains(QStringLiteral("d")));
+        }
+        {
+            // A reply whose end never comes is still shown, soon.
+            NickList list;
+            list.addManyRanked(line({QStringLiteral("late"), QStringLiteral("later")}));
+            QTRY_COMPARE(list.count(), 2);
         }
     }
 

@@ -189,6 +189,12 @@ void NumericsTest::namesFillTheNickList()
         rig.server(QStringLiteral("005 Me ") + features + QStringLiteral(" :are supported by this server"));
     ChatWindow *window = rig.windows.createChannel(QStringLiteral("#chan"));
     rig.server(QStringLiteral("353 Me = #Chan :") + names);
+    // Known at once, shown when the reply ends.
+    for (const QString &member : std::as_const(members)) {
+        QVERIFY(window->nickList()->contains(member.mid(1)));
+        QCOMPARE(char(window->nickList()->groupOf(member.mid(1))), member.at(0).toLatin1());
+    }
+    rig.server(QStringLiteral("366 Me #Chan :End of /NAMES list."));
     QCOMPARE(::members(window), members);
     QCOMPARE(int(window->ownStatus()), ownStatus);
     QCOMPARE(rig.inquiries.count(), 0);
