@@ -49,6 +49,10 @@ struct World
         write(programFolder + QStringLiteral("fileserver/welcome.txt"), "Welcome\r\n");
         server = std::make_unique<FileServer>(side.services, *side.chats, *side.transfers, side.windows, programFolder);
         server->options().rootFolder = root;
+        // Chats of one theme share its fonts while one of them is open, and making them costs
+        // more than an input's visit: this chat stays open (with a line, which makes them).
+        side.windows.addLine(side.windows.createDccChat(QStringLiteral("Keeper"), QStringLiteral("127.0.0.1")),
+                             QStringLiteral("keeps the fonts"), LineKind::Other);
     }
     ~World() { server.reset(); }
 };
@@ -71,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     world->server->visitStarted(window);
     SharedFolder folder(world->root);
     FUZZ_CHECK(folder.valid());
+    QString listed;
     for (const QString &line : lines) {
         world->server->visitLine(window, line);
         const QString argument = line.mid(3).trimmed();
@@ -81,8 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         else if (const std::optional<QString> file = folder.file(line.startsWith(QLatin1String("get"), Qt::CaseInsensitive) ? argument : line))
             FUZZ_CHECK(file->startsWith(canonicalRoot + u'/'));
         FUZZ_CHECK(folder.shownFolder().startsWith(u'/'));
-        for (const SharedFolder::Entry &entry : folder.entries())
-            FUZZ_CHECK(entry.name == QLatin1String("..") || SharedFolder::isPlainName(entry.name));
+        // Listing a folder reads it from the disk: once for each folder the input reaches.
+        if (folder.shownFolder() != listed) {
+            listed = folder.shownFolder();
+            for (const SharedFolder::Entry &entry : folder.entries())
+                FUZZ_CHECK(entry.name == QLatin1String("..") || SharedFolder::isPlainName(entry.name));
+        }
     }
     world->server->visitEnded(window);
     world->side.windows.closeWindow(window);
