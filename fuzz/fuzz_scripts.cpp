@@ -144,6 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // writer keeps: a CR inside a name goes out as a blank.)
     const QList<ScriptEntry> received = ScriptFile::read(library.scriptsFolder() + QStringLiteral("shared.sct"));
     const QString written = library.scriptsFolder() + QStringLiteral("written.sct");
+    // The writer keeps the other sections of a file it replaces: the file of the input before
+    // is no part of this one (and reading it would cost as much again).
+    QFile::remove(written);
     FUZZ_CHECK(ScriptFile::write(written, received));
     const QList<ScriptEntry> entries = ScriptFile::read(written);
     FUZZ_CHECK(entries.size() == received.size());
