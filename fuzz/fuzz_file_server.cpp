@@ -49,10 +49,6 @@ struct World
         write(programFolder + QStringLiteral("fileserver/welcome.txt"), "Welcome\r\n");
         server = std::make_unique<FileServer>(side.services, *side.chats, *side.transfers, side.windows, programFolder);
         server->options().rootFolder = root;
-        // Chats of one theme share its fonts while one of them is open, and making them costs
-        // more than an input's visit: this chat stays open (with a line, which makes them).
-        side.windows.addLine(side.windows.createDccChat(QStringLiteral("Keeper"), QStringLiteral("127.0.0.1")),
-                             QStringLiteral("keeps the fonts"), LineKind::Other);
     }
     ~World() { server.reset(); }
 };

@@ -24,13 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return theme;
     }();
     static const Theme statusTheme = Theme::statusChatView();
-    // Transcripts of one theme share its fonts while any of them lives, and making them (every
-    // glyph advance of eight fonts measured) costs far more than an input's lines: one transcript
-    // per theme lives across inputs to hold them, as the program's open chats do.
-    static const Transcript channelFonts(channelTheme);
-    static const Transcript statusFonts(statusTheme);
-    (void)channelFonts.lineHeight(LineKind::Other);
-    (void)statusFonts.lineHeight(LineKind::Other);
     Transcript transcript(data[0] & 1 ? channelTheme : statusTheme);
     transcript.setLineLimit(1 + data[1] % 8);
     transcript.setTextEdges(0, 40 + data[1]);
