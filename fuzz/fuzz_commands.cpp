@@ -14,6 +14,8 @@
 #include "commands/MessageSplitter.h"
 #include "support/FakeWindowHost.h"
 
+#include <QSet>
+
 #include <memory>
 
 using namespace halyx;
@@ -56,17 +58,28 @@ public:
 void checkSplitter(const QString &text, int budget)
 {
     const QStringList pieces = MessageSplitter::split(text, budget);
-    qsizetype at = 0;
+    // A piece begins where the last one ended, or one blank later when it was cut there. Within
+    // a run of blanks both may fit (a lone blank after a cut is a piece of its own), so every
+    // place a piece may begin is followed, and one of them must end with the text.
+    QSet<qsizetype> ends{0};
     for (const QString &piece : pieces) {
         FUZZ_CHECK(piece.toUtf8().size() <= std::max(budget, 16));
-        // A piece begins where the last one ended, or one blank later when it was cut there.
-        if (text.mid(at, piece.size()) != piece && at < text.size() && text.at(at) == u' ')
-            ++at;
-        FUZZ_CHECK(text.mid(at, piece.size()) == piece);
-        at += piece.size();
-        FUZZ_CHECK(at == text.size() || !text.at(at - 1).isHighSurrogate() || !text.at(at).isLowSurrogate());
+        QSet<qsizetype> next;
+        for (const qsizetype at : std::as_const(ends)) {
+            for (const qsizetype start : {at, at + 1}) {
+                if (start > at && (at >= text.size() || text.at(at) != u' '))
+                    continue;
+                if (text.mid(start, piece.size()) != piece)
+                    continue;
+                const qsizetype end = start + piece.size();
+                FUZZ_CHECK(end == text.size() || !text.at(end - 1).isHighSurrogate() || !text.at(end).isLowSurrogate());
+                next.insert(end);
+            }
+        }
+        FUZZ_CHECK(!next.isEmpty());
+        ends = next;
     }
-    FUZZ_CHECK(at == text.size());
+    FUZZ_CHECK(text.isEmpty() || ends.contains(text.size()));
 }
 
 // The windows and the interpreter live across inputs (making windows is far dearer than what
