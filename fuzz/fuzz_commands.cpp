@@ -14,9 +14,9 @@
 #include "commands/MessageSplitter.h"
 #include "support/FakeWindowHost.h"
 
-#include <QSet>
-
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace halyx;
 using namespace halyx::test;
@@ -61,25 +61,27 @@ void checkSplitter(const QString &text, int budget)
     // A piece begins where the last one ended, or one blank later when it was cut there. Within
     // a run of blanks both may fit (a lone blank after a cut is a piece of its own), so every
     // place a piece may begin is followed, and one of them must end with the text.
-    QSet<qsizetype> ends{0};
+    std::vector<qsizetype> ends{0};
+    std::vector<qsizetype> next;
     for (const QString &piece : pieces) {
         FUZZ_CHECK(piece.toUtf8().size() <= std::max(budget, 16));
-        QSet<qsizetype> next;
-        for (const qsizetype at : std::as_const(ends)) {
+        next.clear();
+        for (const qsizetype at : ends) {
             for (const qsizetype start : {at, at + 1}) {
                 if (start > at && (at >= text.size() || text.at(at) != u' '))
                     continue;
-                if (text.mid(start, piece.size()) != piece)
-                    continue;
                 const qsizetype end = start + piece.size();
+                if (end > text.size() || QStringView(text).sliced(start, piece.size()) != piece)
+                    continue;
                 FUZZ_CHECK(end == text.size() || !text.at(end - 1).isHighSurrogate() || !text.at(end).isLowSurrogate());
-                next.insert(end);
+                if (std::find(next.begin(), next.end(), end) == next.end())
+                    next.push_back(end);
             }
         }
-        FUZZ_CHECK(!next.isEmpty());
-        ends = next;
+        FUZZ_CHECK(!next.empty());
+        std::swap(ends, next);
     }
-    FUZZ_CHECK(text.isEmpty() || ends.contains(text.size()));
+    FUZZ_CHECK(text.isEmpty() || std::find(ends.begin(), ends.end(), text.size()) != ends.end());
 }
 
 // The windows and the interpreter live across inputs (making windows is far dearer than what
