@@ -2,7 +2,6 @@
 
 #include "chat/ChatWindow.h"
 
-
 namespace halyx {
 
 void TypedOrigins::note(ChatWindow *chat, const QString &typed)
