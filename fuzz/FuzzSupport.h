@@ -4,6 +4,9 @@
 // a property check that stops the run with a message (libFuzzer and the replay both report it).
 
 #include "base/IniFile.h"
+#include "base/LineKind.h"
+#include "chat/Transcript.h"
+#include "themes/Theme.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -40,6 +43,13 @@ inline void startApplication()
             qputenv("TMPDIR", "/dev/shm");
         static QGuiApplication *application = new QGuiApplication(argc, argv);
         (void)application;
+        // Transcripts of one theme share its fonts while any of them lives, and making them
+        // (every glyph advance of eight fonts measured) costs more than most inputs: one
+        // transcript of each theme the targets' windows use holds them for the whole run, so
+        // windows and worlds made afresh between inputs find them.
+        static const Transcript *keepers[] = {new Transcript(Theme::newTheme()), new Transcript(Theme::statusChatView())};
+        for (const Transcript *keeper : keepers)
+            (void)keeper->lineHeight(LineKind::Other);
     }
 }
 

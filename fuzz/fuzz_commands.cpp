@@ -14,7 +14,9 @@
 #include "commands/MessageSplitter.h"
 #include "support/FakeWindowHost.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace halyx;
 using namespace halyx::test;
@@ -56,17 +58,30 @@ public:
 void checkSplitter(const QString &text, int budget)
 {
     const QStringList pieces = MessageSplitter::split(text, budget);
-    qsizetype at = 0;
+    // A piece begins where the last one ended, or one blank later when it was cut there. Within
+    // a run of blanks both may fit (a lone blank after a cut is a piece of its own), so every
+    // place a piece may begin is followed, and one of them must end with the text.
+    std::vector<qsizetype> ends{0};
+    std::vector<qsizetype> next;
     for (const QString &piece : pieces) {
         FUZZ_CHECK(piece.toUtf8().size() <= std::max(budget, 16));
-        // A piece begins where the last one ended, or one blank later when it was cut there.
-        if (text.mid(at, piece.size()) != piece && at < text.size() && text.at(at) == u' ')
-            ++at;
-        FUZZ_CHECK(text.mid(at, piece.size()) == piece);
-        at += piece.size();
-        FUZZ_CHECK(at == text.size() || !text.at(at - 1).isHighSurrogate() || !text.at(at).isLowSurrogate());
+        next.clear();
+        for (const qsizetype at : ends) {
+            for (const qsizetype start : {at, at + 1}) {
+                if (start > at && (at >= text.size() || text.at(at) != u' '))
+                    continue;
+                const qsizetype end = start + piece.size();
+                if (end > text.size() || QStringView(text).sliced(start, piece.size()) != piece)
+                    continue;
+                FUZZ_CHECK(end == text.size() || !text.at(end - 1).isHighSurrogate() || !text.at(end).isLowSurrogate());
+                if (std::find(next.begin(), next.end(), end) == next.end())
+                    next.push_back(end);
+            }
+        }
+        FUZZ_CHECK(!next.empty());
+        std::swap(ends, next);
     }
-    FUZZ_CHECK(at == text.size());
+    FUZZ_CHECK(text.isEmpty() || std::find(ends.begin(), ends.end(), text.size()) != ends.end());
 }
 
 // The windows and the interpreter live across inputs (making windows is far dearer than what

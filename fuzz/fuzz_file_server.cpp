@@ -71,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     world->server->visitStarted(window);
     SharedFolder folder(world->root);
     FUZZ_CHECK(folder.valid());
+    QString listed;
     for (const QString &line : lines) {
         world->server->visitLine(window, line);
         const QString argument = line.mid(3).trimmed();
@@ -81,8 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         else if (const std::optional<QString> file = folder.file(line.startsWith(QLatin1String("get"), Qt::CaseInsensitive) ? argument : line))
             FUZZ_CHECK(file->startsWith(canonicalRoot + u'/'));
         FUZZ_CHECK(folder.shownFolder().startsWith(u'/'));
-        for (const SharedFolder::Entry &entry : folder.entries())
-            FUZZ_CHECK(entry.name == QLatin1String("..") || SharedFolder::isPlainName(entry.name));
+        // Listing a folder reads it from the disk: once for each folder the input reaches.
+        if (folder.shownFolder() != listed) {
+            listed = folder.shownFolder();
+            for (const SharedFolder::Entry &entry : folder.entries())
+                FUZZ_CHECK(entry.name == QLatin1String("..") || SharedFolder::isPlainName(entry.name));
+        }
     }
     world->server->visitEnded(window);
     world->side.windows.closeWindow(window);

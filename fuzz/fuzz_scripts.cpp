@@ -60,6 +60,27 @@ bool sameForm(const ObjectForm &a, const ObjectForm &b)
            && a.file == b.file && a.choice == b.choice && a.audience == b.audience && a.list == b.list;
 }
 
+// The form as its save stores it. A line break inside a value goes out as a blank, since it would
+// otherwise start a new line of the file and could forge other keys (an object file's values are
+// single protocol texts, where a line break has no place either); the editor trims the channel
+// and the keyword, which never hold blanks at their ends. Anything else must come back as read.
+ObjectForm asSaved(ObjectForm form)
+{
+    const auto oneLine = [](QString text) {
+        text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return text;
+    };
+    form.channel = oneLine(form.channel.trimmed());
+    form.keyword = oneLine(form.keyword.trimmed());
+    form.message = oneLine(form.message);
+    form.file = oneLine(form.file);
+    for (QString &entry : form.list)
+        entry = oneLine(entry);
+    return form;
+}
+
 // The program folder, the window and the engine's partners live across inputs (building them
 // is far dearer than what one input runs); each input gets a fresh library and fresh files.
 struct World
@@ -114,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             FUZZ_CHECK(QFile::copy(path, copy));
             FUZZ_CHECK(form->write(copy));
             const std::optional<ObjectForm> back = ObjectForm::read(copy);
-            FUZZ_CHECK(back && sameForm(*back, *form));
+            FUZZ_CHECK(back && sameForm(*back, asSaved(*form)));
             QFile::remove(copy);
         }
     }
@@ -123,6 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // writer keeps: a CR inside a name goes out as a blank.)
     const QList<ScriptEntry> received = ScriptFile::read(library.scriptsFolder() + QStringLiteral("shared.sct"));
     const QString written = library.scriptsFolder() + QStringLiteral("written.sct");
+    // The writer keeps the other sections of a file it replaces: the file of the input before
+    // is no part of this one (and reading it would cost as much again).
+    QFile::remove(written);
     FUZZ_CHECK(ScriptFile::write(written, received));
     const QList<ScriptEntry> entries = ScriptFile::read(written);
     FUZZ_CHECK(entries.size() == received.size());

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const IniFile original(path);
 
     // Every section and key written into a new file reads back with the value first read.
-    IniFile copy(path);
+    IniFile copy = original;
     for (const QString &section : original.sections())
         for (const QString &key : original.keys(section))
             copy.writeString(section, key, original.readString(section, key, QString()));

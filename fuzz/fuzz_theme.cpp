@@ -31,6 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // writer can keep: a CR inside a value goes out as a blank.)
     Theme written = received;
     written.name = QStringLiteral("written");
+    // The writer keeps the other sections of a file it replaces: the file of the input before
+    // is no part of this one.
+    QFile::remove(directory.filePath(QStringLiteral("themes/written.hth")));
     QString error;
     FUZZ_CHECK(ThemeFile::write(folder, written, &error));
     Theme once = ThemeFile::read(folder, QStringLiteral("written"));

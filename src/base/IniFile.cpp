@@ -57,6 +57,7 @@ void IniFile::open(const QString &path)
     filePath = path;
     fileSections.clear();
     sectionByFoldedName.clear();
+    lastSectionKnown = false;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
         parse(file.readAll());
@@ -74,8 +75,7 @@ void IniFile::parse(const QByteArray &contents)
             const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
             current = findSection(name);
             if (!current) {
-                sectionByFoldedName.insert(name.toCaseFolded(), fileSections.size());
-                fileSections.push_back(Section{name, {}, {}});
+                addSection(name);
                 current = &fileSections.back();
             }
             continue;
@@ -92,13 +92,26 @@ void IniFile::parse(const QByteArray &contents)
 
 const IniFile::Section *IniFile::findSection(const QString &name) const
 {
-    const auto found = sectionByFoldedName.constFind(name.toCaseFolded());
-    return found == sectionByFoldedName.cend() ? nullptr : &fileSections[*found];
+    if (!lastSectionKnown || name != lastSectionName) {
+        const auto found = sectionByFoldedName.constFind(name.toCaseFolded());
+        lastSectionName = name;
+        lastSectionIndex = found == sectionByFoldedName.cend() ? npos : *found;
+        lastSectionKnown = true;
+    }
+    return lastSectionIndex == npos ? nullptr : &fileSections[lastSectionIndex];
+}
+
+void IniFile::addSection(const QString &name)
+{
+    sectionByFoldedName.insert(name.toCaseFolded(), fileSections.size());
+    fileSections.push_back(Section{name, {}, {}});
+    lastSectionKnown = false;
 }
 
 void IniFile::indexSections()
 {
     sectionByFoldedName.clear();
+    lastSectionKnown = false;
     for (std::size_t n = 0; n < fileSections.size(); ++n)
         sectionByFoldedName.insert(fileSections[n].name.toCaseFolded(), n);
 }
@@ -149,8 +162,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
 {
     Section *found = findSection(section);
     if (!found) {
-        sectionByFoldedName.insert(section.toCaseFolded(), fileSections.size());
-        fileSections.push_back(Section{section, {}, {}});
+        addSection(section);
         found = &fileSections.back();
     }
     // What is kept is what a later read returns, so a write followed by a read is faithful.

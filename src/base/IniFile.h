@@ -63,12 +63,20 @@ private:
     Section *findSection(const QString &name);
 
     void indexSections();
+    void addSection(const QString &name);
 
     QString filePath;
     std::vector<Section> fileSections;
     // Section names compare without case; a file of many sections is read without comparing
     // each new name with every earlier one.
     QHash<QString, std::size_t> sectionByFoldedName;
+    // The last section asked for, exactly as it was spelt, and where it is (npos when absent):
+    // callers read many keys of one section in a row, and folding the name's case for each key
+    // costs more than the lookup. Forgotten whenever sections are added or removed.
+    static constexpr std::size_t npos = std::size_t(-1);
+    mutable QString lastSectionName;
+    mutable std::size_t lastSectionIndex = npos;
+    mutable bool lastSectionKnown = false;
 };
 
 // Decodes one line of text: UTF-8 when it is valid UTF-8, otherwise Latin-1, so files written by

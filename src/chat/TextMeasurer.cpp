@@ -86,49 +86,96 @@ int TextMeasurer::width(WordStyle style, QStringView text) const
 qsizetype TextMeasurer::fit(WordStyle style, QStringView text, int maxWidth, qsizetype maxLength, int *fittingWidth) const
 {
     const FontEntry &font = entry(style);
-    if (text.size() <= maxLength && isTabled(font, text)) {
+    // Tabled characters are whole characters of their own, so the piece may end after any of
+    // them when the character behind it is tabled too (nothing can join it to the piece). Only
+    // the piece and that one character are looked at: a long word is cut into many pieces.
+    {
         // lround(next) > maxWidth, without rounding every character: widths are positive.
         const qreal tooWide = maxWidth + 0.5;
         qreal sum = 0;
         qsizetype length = 0;
+        bool tabled = true;
+        bool printable = false;
         for (QChar c : text) {
+            if (c.unicode() > lastTabled || !font.tabled[c.unicode()]) {
+                tabled = false;
+                break;
+            }
+            printable = printable || c.unicode() >= firstPrintable;
             const qreal next = sum + font.advances[c.unicode()];
-            if (length > 0 && next >= tooWide)
+            if (length == maxLength || (length > 0 && next >= tooWide))
                 break;
             sum = next;
             ++length;
         }
-        *fittingWidth = int(std::lround(sum));
-        return length;
+        // A run of nothing but control characters is measured alone only as a whole tabled text.
+        if (tabled && (printable || (text.size() <= maxLength && isTabled(font, text)))) {
+            *fittingWidth = int(std::lround(sum));
+            return length;
+        }
     }
 
-    // Ends of whole characters (grapheme clusters), so a cut never splits one.
-    std::vector<qsizetype> ends;
-    const QString copy = text.toString();
+    // Ends of whole characters (grapheme clusters), so a cut never splits one, found only as far
+    // as the search needs them: a long word is cut into many short pieces, and measuring all of
+    // what remains for each piece would take time growing with the square of the word's length.
+    // Nothing past maxLength + 1 decides a boundary at or before maxLength.
+    const QString copy = text.left(maxLength + 1).toString();
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, copy);
-    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
-        if (at > maxLength) {
-            // A single character longer than the limit is cut between code points.
-            if (ends.empty())
-                ends.push_back(QChar::isHighSurrogate(copy.at(maxLength - 1).unicode()) && maxLength > 1 ? maxLength - 1 : maxLength);
-            break;
+    std::vector<qsizetype> ends;
+    bool allFound = false;
+    // The end of the index-th character, when there is one.
+    const auto endAt = [&](std::size_t index) -> std::optional<qsizetype> {
+        while (ends.size() <= index && !allFound) {
+            const qsizetype at = finder.toNextBoundary();
+            if (at <= 0) {
+                allFound = true;
+            } else if (at > maxLength) {
+                // A single character longer than the limit is cut between code points.
+                if (ends.empty())
+                    ends.push_back(QChar::isHighSurrogate(copy.at(maxLength - 1).unicode()) && maxLength > 1 ? maxLength - 1 : maxLength);
+                allFound = true;
+            } else {
+                ends.push_back(at);
+            }
         }
-        ends.push_back(at);
-    }
-    if (ends.empty())
-        ends.push_back(copy.size());
+        if (ends.empty() && allFound)
+            ends.push_back(copy.size());
+        return index < ends.size() ? std::optional<qsizetype>(ends[index]) : std::nullopt;
+    };
 
     const auto widthOf = [&](qsizetype length) { return font.metrics->horizontalAdvance(copy.left(length)); };
-    if (int whole = widthOf(ends.back()); whole <= maxWidth) {
-        *fittingWidth = whole;
-        return ends.back();
-    }
-    // Widths grow with length: find the last end that still fits, keeping at least the first.
+    // Widths grow with length: keep the first character whatever its width, then double the
+    // count of characters until one does not fit or the text ends, then halve the last step.
     std::size_t low = 0;
-    std::size_t high = ends.size() - 1; // known not to fit
-    int lowWidth = widthOf(ends[0]);
-    while (high - low > 1) {
-        const std::size_t middle = (low + high) / 2;
+    int lowWidth = widthOf(*endAt(0));
+    std::size_t step = 1;
+    std::optional<std::size_t> high; // known not to fit
+    while (!high) {
+        const std::optional<qsizetype> end = endAt(low + step);
+        if (!end) {
+            const std::size_t last = ends.size() - 1;
+            if (last == low)
+                break;
+            const int lastWidth = widthOf(ends[last]);
+            if (lastWidth <= maxWidth) {
+                low = last;
+                lowWidth = lastWidth;
+                break;
+            }
+            high = last;
+            break;
+        }
+        const int width = widthOf(*end);
+        if (width > maxWidth) {
+            high = low + step;
+        } else {
+            low += step;
+            lowWidth = width;
+            step *= 2;
+        }
+    }
+    while (high && *high - low > 1) {
+        const std::size_t middle = (low + *high) / 2;
         const int middleWidth = widthOf(ends[middle]);
         if (middleWidth <= maxWidth) {
             low = middle;

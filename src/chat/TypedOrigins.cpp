@@ -2,16 +2,24 @@
 
 #include "chat/ChatWindow.h"
 
-#include <QRegularExpression>
-
 namespace halyx {
 
 void TypedOrigins::note(ChatWindow *chat, const QString &typed)
 {
     if (!chat)
         return;
-    static const QRegularExpression separators(QStringLiteral("[ ,]"));
-    recent.push_front({chat, typed.split(separators, Qt::SkipEmptyParts)});
+    // Words end at blanks and commas; every typed line (and every line an alias expands to)
+    // comes here, so it is cut by hand rather than by a regular expression.
+    QStringList words;
+    qsizetype start = 0;
+    for (qsizetype at = 0; at <= typed.size(); ++at) {
+        if (at < typed.size() && typed.at(at) != u' ' && typed.at(at) != u',')
+            continue;
+        if (at > start)
+            words << typed.mid(start, at - start);
+        start = at + 1;
+    }
+    recent.push_front({chat, words});
     if (recent.size() > kept)
         recent.pop_back();
 }

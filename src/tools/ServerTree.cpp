@@ -155,7 +155,9 @@ QByteArray ServerTree::serialize() const
 {
     QByteArray out;
     const std::function<void(const Node *, int)> write = [&](const Node *node, int depth) {
-        out += QByteArray(depth, '\t') + node->text.toUtf8() + "\r\n";
+        out.append(depth, '\t');
+        out += node->text.toUtf8();
+        out += "\r\n";
         for (const auto &child : node->children)
             write(child.get(), depth + 1);
     };

@@ -155,6 +155,27 @@ private Q_SLOTS:
         QCOMPARE(file.sections().constLast(), QStringLiteral("NEW"));
     }
 
+    void repeatedLookupsSeeSectionsAddedAndRemoved()
+    {
+        // The same spelling asked for again and again, across every change of the sections.
+        const QString name = QStringLiteral("Later");
+        IniFile file = load("[A]\r\nk=1\r\n[B]\r\nk=2\r\n");
+        QCOMPARE(file.readString(name, QStringLiteral("k"), QStringLiteral("absent")), QStringLiteral("absent"));
+        file.writeString(name, QStringLiteral("k"), QStringLiteral("3"));
+        QCOMPARE(file.readString(name, QStringLiteral("k"), QStringLiteral("absent")), QStringLiteral("3"));
+        QCOMPARE(file.readString(QStringLiteral("B"), QStringLiteral("k"), QString()), QStringLiteral("2"));
+        // Removing a section before it moves the section's place.
+        file.eraseSection(QStringLiteral("a"));
+        QCOMPARE(file.readString(name, QStringLiteral("k"), QStringLiteral("absent")), QStringLiteral("3"));
+        QCOMPARE(file.readString(QStringLiteral("B"), QStringLiteral("k"), QString()), QStringLiteral("2"));
+        file.eraseSection(QStringLiteral("later"));
+        QCOMPARE(file.readString(name, QStringLiteral("k"), QStringLiteral("absent")), QStringLiteral("absent"));
+        const IniFile copy = file;
+        QCOMPARE(copy.readString(QStringLiteral("B"), QStringLiteral("k"), QString()), QStringLiteral("2"));
+        file.open(QStringLiteral("/nonexistent/halyx.ini"));
+        QCOMPARE(file.readString(QStringLiteral("B"), QStringLiteral("k"), QStringLiteral("absent")), QStringLiteral("absent"));
+    }
+
     void eightBitFilesReadAsLatin1()
     {
         // Raw 0x81..0x85 bytes are the user's format characters; 0xE9 is Latin-1 "é".
