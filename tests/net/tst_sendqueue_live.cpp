@@ -33,6 +33,18 @@ int countSent(const ClientFixture &fixture, const QString &start)
     return count;
 }
 
+// Starts the client against the fake server with the given pacing and waits until it is logged in.
+bool logIn(FakeServer &fake, ClientFixture &own, const SendPacing &pacing)
+{
+    if (!fake.listen())
+        return false;
+    own.usePacing(pacing);
+    own.setServer(QStringLiteral("127.0.0.1"), QString::number(fake.port()));
+    own.start();
+    return fake.acceptAndLogIn(own)
+           && QTest::qWaitFor([&] { return own.client().connection().state() == ConnectionState::LoggedIn; }, waitMs);
+}
+
 } // namespace
 
 class LiveSendQueueTest : public QObject
@@ -135,13 +147,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, lastAutomatic);
         QFETCH(QByteArray, firstAutomatic);
         FakeServer fake;
-        QVERIFY(fake.listen());
         ClientFixture own;
-        own.usePacing(stalled);
-        own.setServer(QStringLiteral("127.0.0.1"), QString::number(fake.port()));
-        own.start();
-        QVERIFY(fake.acceptAndLogIn(own));
-        QTRY_VERIFY_WITH_TIMEOUT(own.client().connection().state() == ConnectionState::LoggedIn, waitMs);
+        QVERIFY(logIn(fake, own, stalled));
         fake.send(fromServer);
         QVERIFY(fake.roundTrip("handled"));
         // The user speaks after the client queued its own lines: the user's line goes first.
@@ -156,13 +163,8 @@ private Q_SLOTS:
     void answersGoBeforeTheJoinBurstsQueries()
     {
         FakeServer fake;
-        QVERIFY(fake.listen());
         ClientFixture own;
-        own.usePacing(stalled);
-        own.setServer(QStringLiteral("127.0.0.1"), QString::number(fake.port()));
-        own.start();
-        QVERIFY(fake.acceptAndLogIn(own));
-        QTRY_VERIFY_WITH_TIMEOUT(own.client().connection().state() == ConnectionState::LoggedIn, waitMs);
+        QVERIFY(logIn(fake, own, stalled));
         QByteArray joins;
         for (int n = 0; n < 30; ++n)
             joins += ":Halyx!u@h JOIN #c" + QByteArray::number(n) + "\r\n";
@@ -180,14 +182,9 @@ private Q_SLOTS:
     void aServerThatStopsReadingIsLostWithinBounds()
     {
         FakeServer fake;
-        QVERIFY(fake.listen());
         ClientFixture own;
-        own.usePacing(SendPacing::unpaced());
-        own.setServer(QStringLiteral("127.0.0.1"), QString::number(fake.port()));
-        own.start();
-        QVERIFY(fake.acceptAndLogIn(own));
+        QVERIFY(logIn(fake, own, SendPacing::unpaced()));
         ServerConnection &connection = own.client().connection();
-        QTRY_VERIFY_WITH_TIMEOUT(connection.state() == ConnectionState::LoggedIn, waitMs);
         SendQueue &queue = connection.sendQueue();
         queue.setCapacity(64 * 1024);
         queue.setStallTimeout(1500);
@@ -278,14 +275,9 @@ private Q_SLOTS:
     void theAnswerToPingNeverWaits()
     {
         FakeServer fake;
-        QVERIFY(fake.listen());
         ClientFixture own;
-        own.usePacing(stalled);
-        own.setServer(QStringLiteral("127.0.0.1"), QString::number(fake.port()));
-        own.start();
-        QVERIFY(fake.acceptAndLogIn(own));
+        QVERIFY(logIn(fake, own, stalled));
         // The login's own lines (user mode, away state) wait behind the three of registration.
-        QTRY_VERIFY_WITH_TIMEOUT(own.client().connection().state() == ConnectionState::LoggedIn, waitMs);
         QVERIFY(own.client().connection().sendQueue().waiting() >= 2);
         QVERIFY(fake.roundTrip("still-there"));
         QVERIFY(!fake.received().contains("MODE Halyx"));
