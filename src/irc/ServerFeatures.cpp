@@ -146,12 +146,8 @@ PrefixedName ServerFeatures::splitName(QStringView entry) const
         const qsizetype rank = prefixChars.indexOf(entry.at(i));
         if (rank < 0)
             break;
-        if (rank < prefixModes.size()) {
-            const QChar mode = prefixModes.at(rank);
-            // The first rank of a name is the whole list; most names hold at most one.
-            name.ranks = name.ranks.isEmpty() && prefixModes.count(mode) == 1 ? QString(mode)
-                                                                                : withRank(name.ranks, mode, true);
-        }
+        if (rank < prefixModes.size())
+            name.ranks = withRank(name.ranks, prefixModes.at(rank), true);
         const NickGroup group = groupOfPrefix(entry.at(i));
         // The letters of the groups sort highest first, so the smaller one wins.
         if (char(group) < char(name.group))
@@ -163,6 +159,9 @@ PrefixedName ServerFeatures::splitName(QStringView entry) const
 
 QString ServerFeatures::withRank(const QString &ranks, QChar letter, bool adding) const
 {
+    // The first rank is the whole list: most members of a NAMES reply hold at most one.
+    if (adding && ranks.isEmpty() && prefixModes.count(letter) == 1)
+        return QString(letter);
     QString kept;
     // In the server's order, highest first; letters the server does not rank go last.
     for (const QChar mode : prefixModes)
